@@ -1,0 +1,62 @@
+#include "engine/engine.h"
+
+#include <cmath>
+
+#include "engine/dsp/soft_clip.h"
+
+float usableSampleRate(float sampleRate) {
+    return std::isfinite(sampleRate) && sampleRate > 0 ? sampleRate : 44100.0f;
+}
+
+Engine::Engine(float rate, int32_t tuning) : sampleRate(usableSampleRate(rate)), rateRatio(48000.0f / sampleRate) {
+    voices.allocate(sampleRate);
+    voices.rebuildVoices(tuning);
+    pickupTone.prepare(sampleRate, rateRatio);
+    wah.prepare(sampleRate, rateRatio);
+    voices.resetPerKeyState(rateRatio);
+    phaser.prepare(sampleRate);
+    voices.releaseAllNotes();
+    voices.resetVoices();
+}
+
+void Engine::applyRequests(EngineControls& c) {
+    uint32_t r = c.takeRequests();
+    if (!r) return;
+    if (r & kRequestReleaseAll) voices.releaseAllNotes();
+    if (r & kRequestDamper) voices.applyDamper(c.damperAmount.load(std::memory_order_relaxed));
+    if (r & kRequestClearWah) wah.clearFilters();
+    if (r & kRequestClearDrive) overdrive.driveToneFilter.clearState();
+    if (r & kRequestDriveTone)
+        overdrive.driveToneFilter.setCoefficients(c.driveToneCutoff.load(std::memory_order_relaxed),
+                                                  kDriveToneResonance);
+    if (r & kRequestWahRate) wah.wahLfo.setRate(c.wahLfoRate.load(std::memory_order_relaxed));
+    if (r & kRequestPhaserRate) phaser.phaserLfo.setRate(c.phaserRate.load(std::memory_order_relaxed));
+}
+
+void Engine::readSettings(const EngineControls& c) {
+    auto get = [](const std::atomic<float>& v) { return v.load(std::memory_order_relaxed); };
+    toneSettings = {get(c.brilliantGain), get(c.trebleGain),         get(c.mediumGain),
+                    get(c.softGain),      get(c.rhythmPickupWeight), get(c.treblePickupWeight),
+                    get(c.volumeTarget)};
+    wahSettings = {get(c.wahOn),          get(c.wahPedal),     get(c.wahMode),
+                   get(c.wahTriangleMix), get(c.wahSquareMix), get(c.wahSensitivity),
+                   get(c.wahRange)};
+    driveSettings = {get(c.driveOn), get(c.driveGain), get(c.driveLevel)};
+    phaserSettings = {get(c.phaserOn), get(c.phaserDepth), get(c.phaserCenter)};
+}
+
+void Engine::render(const float* input0, const float* input1, float* output0, float* output1, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        // Read the inputs before writing: a host may pass the same buffers for both.
+        float external = input0 ? 0.5f * (input0[i] + input1[i]) : 0.0f;
+        float S = voices.render(pickupTone.stringCoupling);
+        float x = pickupTone.step(S, toneSettings);
+        if (input0) x = x + external;
+        x = wah.process(x, wahSettings);
+        x = overdrive.process(x, driveSettings);
+        x = phaser.process(x, phaserSettings);
+        float y = softClip(x);
+        output0[i] = y;
+        output1[i] = y;
+    }
+}

@@ -1,0 +1,47 @@
+// The whole sound engine of one plug-in instance: key voices, pickup and tone stage,
+// wah, overdrive and phaser, rendered one sample at a time in that order. Built for
+// one sample rate; a new rate means a new engine.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/engine_controls.h"
+#include "engine/key_voices.h"
+#include "engine/overdrive.h"
+#include "engine/phaser.h"
+#include "engine/pickup_tone.h"
+#include "engine/wah.h"
+
+// Rates that are not finite or not positive are played as 44.1 kHz.
+float usableSampleRate(float sampleRate);
+
+struct Engine {
+    float sampleRate;
+    float rateRatio;  // 48000 / sampleRate: coefficients are written for 48 kHz
+    KeyVoices voices;
+    PickupToneStage pickupTone;
+    Wah wah;
+    Overdrive overdrive;
+    Phaser phaser;
+
+    PickupToneSettings toneSettings;
+    WahSettings wahSettings;
+    OverdriveSettings driveSettings;
+    PhaserSettings phaserSettings;
+
+    // Allocates everything the engine will ever use; every voice silent.
+    Engine(float sampleRate, int32_t tuning);
+
+    void noteOn(int32_t key, int32_t velocity) {
+        voices.noteOn(key, velocity);
+        pickupTone.updateChorusRate(voices.activeKeyCount);
+    }
+
+    // Carries out what other threads asked for; run by whoever holds the engine.
+    void applyRequests(EngineControls& controls);
+    // Copies the parameter-derived values for the coming block.
+    void readSettings(const EngineControls& controls);
+
+    // Renders n samples; the inputs (both or neither) are mixed in after the volume.
+    void render(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
+};

@@ -1,0 +1,79 @@
+// The 60 keys (MIDI keys 29..88), one voice each: a string and the attack player that
+// strikes it. Striking a sounding key restarts its own voice; no voice is ever taken
+// from another key. A released key darkens, drops a little in pitch, then fades.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "engine/attack_player.h"
+#include "engine/string_voice.h"
+
+constexpr int32_t kLowestKey = 29;
+constexpr int32_t kHighestKey = 88;
+constexpr int32_t kNumKeys = kHighestKey - kLowestKey + 1;
+
+struct KeyTableRow {
+    float loopGain;
+    float baseDamping;
+};
+
+// Loop gain and base damping of a key's string.
+KeyTableRow keyTable(int32_t key);
+
+// Tuning indices 1..7 give A = 437..443 Hz; anything else falls back to 440 Hz.
+int32_t validTuning(int32_t tuning);
+
+struct KeyVoices {
+    float sampleRate = 44100;
+    float noteFrequency[128] = {};
+    float notePeriod[128] = {};
+    uint8_t keyActive[128] = {};
+    uint8_t keyReleased[128] = {};
+    int32_t activeKeys[kNumKeys] = {};
+    int32_t activeKeyCount = 0;
+    float keyDamping[128] = {};
+    float releaseDamping[128] = {};
+    float keyDetune[128] = {};
+    float keyGain[128] = {};
+    float pressureBend = 0;
+    float dampingRampRate = 0;
+    float detuneRampRate = 0;
+    float fadeRate = 0;
+    float damperAmount = 0;
+    StringVoice stringVoices[kNumKeys];
+    AttackPlayer attackPlayers[kNumKeys];
+    std::unique_ptr<float[]> rings;  // one ring per string, allocated once per engine
+
+    // Allocates the string rings for this rate; run while the engine is being built.
+    void allocate(float rate);
+
+    void rebuildVoices(int32_t tuning);
+    void resetPerKeyState(float rateRatio);
+    void noteOn(int32_t key, int32_t velocity);
+    void noteOff(int32_t key);
+    void releaseAllNotes();
+    void applyChannelPressure(int32_t pressure);
+    void resetVoices();
+    void applyDamper(float amount);
+
+    // The sum of every sounding voice for one sample; each string also receives the
+    // coupling signal of the pickup stage.
+    float render(float stringCoupling) {
+        float sum = 0;
+        for (int32_t n = 0; n < activeKeyCount; ++n) {
+            int32_t k = activeKeys[n];
+            if (!keyActive[k]) continue;
+            if (keyReleased[k]) releaseStep(k);
+            float a = attackPlayers[k - kLowestKey].step();
+            float v = stringVoices[k - kLowestKey].step(a + stringCoupling);
+            sum += v * keyGain[k];
+        }
+        return sum;
+    }
+
+private:
+    StringVoice& string(int32_t key) { return stringVoices[key - kLowestKey]; }
+    void silenceString(StringVoice& s);
+    void releaseStep(int32_t k);
+};

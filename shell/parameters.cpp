@@ -1,0 +1,27 @@
+#include "shell/parameters.h"
+
+const ParameterInfo kParameterInfo[kNumParams] = {
+    {"Clavi Brilliant", "", 66},
+    {"Clavi Treble", "", 70},
+    {"Clavi Medium", "", 71},
+    {"Clavi Soft", "", 72},
+    {"Clavi C/D", "", 31},
+    {"Clavi A/B", "", 30},
+    {"Clavi Volume", "", 7},
+    {"Clavi Damper", "", 1},
+    {"WahWah On/Off", "", 49},
+    {"WahWah Position", "", 4},
+    {"WahWah Mode", "", 0},
+    {"WahWah LFO-Speed", "", 0},
+    {"WahWah LFO-Waveform", "", 0},
+    {"WahWah Auto-Sensitivity", "", 0},
+    {"WahWah Auto-Range", "", 0},
+    {"Overdrive On/Off", "", 67},
+    {"Overdrive Drive", "", 76},
+    {"Overdrive Tone", "", 0},
+    {"Overdrive Level", "", 0},
+    {"Phaser On/Off", "", 59},
+    {"Phaser Rate", "", 73},
+    {"Phaser Depth", "", 84},
+    {"Phaser Manual", "", 11},
+};
