@@ -1,0 +1,228 @@
+// quibo-render: loads a VST 2.4 plug-in and shows what a host sees (--info), plays a
+// MIDI file or the demo riff through it into a WAV file, or opens its editor (--gui).
+#include <limits.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <memory>
+#include <string>
+#include <strings.h>
+
+#include "host/demo_riff.h"
+#include "host/editor_window.h"
+#include "host/midi_file.h"
+#include "host/offline_render.h"
+#include "host/plugin_host.h"
+#include "host/plugin_info.h"
+#include "host/progress_bar.h"
+#include "host/render_options.h"
+#include "host/render_summary.h"
+#include "host/wav_file.h"
+
+namespace {
+
+constexpr int kExitFailure = 1;
+constexpr int kExitUsage = 2;
+constexpr double kDefaultSampleRate = 44100;
+constexpr double kMaxRenderSeconds = 3600;
+constexpr double kProgressBarAboveSeconds = 5;
+
+int failWith(const std::string& message, int code = kExitFailure) {
+    std::fprintf(stderr, "quibo-render: %s\n", message.c_str());
+    return code;
+}
+
+std::string executableFolder() {
+    char path[PATH_MAX];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return ".";
+    path[length] = 0;
+    std::string text = path;
+    return text.substr(0, text.rfind('/'));
+}
+
+bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// The instrument from the same build tree, else one lying beside the executable.
+bool defaultPluginPath(std::string* path) {
+#ifdef QUIBO_DEFAULT_PLUGIN
+    if (fileExists(QUIBO_DEFAULT_PLUGIN)) {
+        *path = QUIBO_DEFAULT_PLUGIN;
+        return true;
+    }
+#endif
+    const std::string beside = executableFolder() + "/Quibo.so";
+    if (!fileExists(beside)) return false;
+    *path = beside;
+    return true;
+}
+
+std::string trimmed(const std::string& text) {
+    const size_t first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+bool applyParameters(PluginInstance& plugin, const std::vector<ParameterSetting>& settings,
+                     std::string* error) {
+    const int32_t count = plugin.effect()->numParams;
+    for (const ParameterSetting& setting : settings) {
+        int32_t found = -1;
+        std::string known;
+        for (int32_t i = 0; i < count && found < 0; ++i) {
+            const std::string name = trimmed(plugin.parameterName(i));
+            if (strcasecmp(name.c_str(), trimmed(setting.name).c_str()) == 0) found = i;
+            known += (i ? ", " : "") + name;
+        }
+        if (found < 0) {
+            *error = "unknown parameter '" + setting.name + "' (the plug-in has: " + known + ")";
+            return false;
+        }
+        plugin.setParameter(found, setting.value);
+    }
+    return true;
+}
+
+bool selectProgram(PluginInstance& plugin, int program, std::string* error) {
+    if (program < 0) return true;
+    if (program >= plugin.effect()->numPrograms) {
+        *error = "--program " + std::to_string(program) + " is out of range (the plug-in has " +
+                 std::to_string(plugin.effect()->numPrograms) + " programs, from 0)";
+        return false;
+    }
+    plugin.dispatch(effSetProgram, 0, program);
+    return true;
+}
+
+double lastEventSeconds(const std::vector<MidiFileEvent>& events) {
+    double last = 0;
+    for (const MidiFileEvent& event : events) last = std::max(last, event.seconds);
+    return last;
+}
+
+// Reads the music and the input audio and works out rate and length.
+bool prepareRequest(const RenderOptions& options, AudioBuffer* input, RenderRequest* request,
+                    std::string* error) {
+    MidiFile music;
+    if (options.demo) music = demoRiff(options.tempo);
+    if (!options.midiPath.empty() && !readMidiFile(options.midiPath, &music, error)) return false;
+    const bool hasMusic = options.demo || !options.midiPath.empty();
+
+    request->sampleRate = options.sampleRate > 0 ? options.sampleRate : kDefaultSampleRate;
+    if (!options.inputPath.empty()) {
+        if (!readWav(options.inputPath, input, error)) return false;
+        if (options.sampleRate > 0 && options.sampleRate != input->sampleRate) {
+            *error = "input " + options.inputPath + " runs at " + std::to_string((int)input->sampleRate) +
+                     " Hz but --rate asks for " + std::to_string((int)options.sampleRate) + " Hz";
+            return false;
+        }
+        if (input->sampleRate < kMinSampleRate || input->sampleRate > kMaxSampleRate) {
+            *error = "input " + options.inputPath + " has an unsupported sample rate";
+            return false;
+        }
+        request->sampleRate = input->sampleRate;
+        request->input = input;
+    }
+    double seconds = hasMusic ? lastEventSeconds(music.events) + options.tailSeconds : 0;
+    if (request->input) seconds = std::max(seconds, input->frames() / input->sampleRate);
+    if (seconds > kMaxRenderSeconds) {
+        *error = "render would last " + std::to_string((long)seconds) + " s, more than the limit of 1 hour";
+        return false;
+    }
+    request->frames = (int64_t)(seconds * request->sampleRate + 0.5);
+    if (request->frames <= 0) {
+        *error = "nothing to render: the input is empty and there are no events";
+        return false;
+    }
+    request->events = std::move(music.events);
+    request->blockSize = options.blockSize;
+    return true;
+}
+
+std::unique_ptr<PluginInstance> loadPlugin(const RenderOptions& options, double sampleRate,
+                                           std::string* error) {
+    std::string path = options.pluginPath;
+    if (path.empty() && !defaultPluginPath(&path)) {
+        *error = "no plug-in given and no Quibo.so found beside quibo-render (use --plugin PATH)";
+        return nullptr;
+    }
+    HostOptions host;
+    host.tempo = options.tempo;
+    host.sampleRate = sampleRate;
+    std::unique_ptr<PluginInstance> plugin = PluginInstance::load(path, error, host);
+    if (plugin) {
+        plugin->setSampleRate((float)sampleRate);
+        plugin->setBlockSize(options.blockSize);
+    }
+    return plugin;
+}
+
+int runRender(const RenderOptions& options) {
+    std::string error;
+    AudioBuffer input;
+    RenderRequest request;
+    if (!prepareRequest(options, &input, &request, &error)) return failWith(error);
+    std::unique_ptr<PluginInstance> plugin = loadPlugin(options, request.sampleRate, &error);
+    if (!plugin) return failWith(error);
+    plugin->resume();
+    if (!selectProgram(*plugin, options.program, &error)) return failWith(error);
+    if (!applyParameters(*plugin, options.parameters, &error)) return failWith(error);
+
+    RenderResult result;
+    {
+        ProgressBar progress(request.frames > kProgressBarAboveSeconds * request.sampleRate);
+        if (!renderOffline(*plugin, request, &progress, &result, &error)) return failWith(error);
+    }
+    plugin->close();
+    if (!writeWav(options.outputPath, result.output, options.outputFormat, &error)) return failWith(error);
+    std::printf("%s: %s\n", options.outputPath.c_str(), renderSummary(result.output, result.cpuSeconds).c_str());
+    return 0;
+}
+
+int runInfo(const RenderOptions& options) {
+    std::string error;
+    const double rate = options.sampleRate > 0 ? options.sampleRate : kDefaultSampleRate;
+    std::unique_ptr<PluginInstance> plugin = loadPlugin(options, rate, &error);
+    if (!plugin) return failWith(error);
+    printPluginInfo(*plugin, stdout);
+    return 0;
+}
+
+int runGui(const RenderOptions& options) {
+    std::string error;
+    const double rate = options.sampleRate > 0 ? options.sampleRate : kDefaultSampleRate;
+    std::unique_ptr<PluginInstance> plugin = loadPlugin(options, rate, &error);
+    if (!plugin) return failWith(error);
+    plugin->resume();
+    if (!selectProgram(*plugin, options.program, &error)) return failWith(error);
+    if (!applyParameters(*plugin, options.parameters, &error)) return failWith(error);
+    if (!runEditorWindow(*plugin, options.guiSeconds, &error)) return failWith(error);
+    plugin->close();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        RenderOptions options;
+        std::string error;
+        if (!parseRenderOptions(argc, argv, &options, &error)) return failWith(error, kExitUsage);
+        switch (options.mode) {
+            case RenderMode::Help:
+                std::fputs(renderUsage().c_str(), stdout);
+                return 0;
+            case RenderMode::Info:
+                return runInfo(options);
+            case RenderMode::Gui:
+                return runGui(options);
+            case RenderMode::Render:
+                return runRender(options);
+        }
+    } catch (const std::exception& failure) {
+        return failWith(std::string("unexpected failure: ") + failure.what());
+    }
+    return kExitFailure;
+}

@@ -1,0 +1,16 @@
+// The one-line report after a render: length, peak and RMS level, CPU real-time factor.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "host/wav_file.h"
+
+struct AudioLevels {
+    double peak = 0;  // linear, largest absolute sample
+    double rms = 0;   // linear, over all channels
+    int64_t nonFinite = 0;
+};
+
+AudioLevels measureLevels(const AudioBuffer& audio);
+std::string renderSummary(const AudioBuffer& audio, double cpuSeconds);
