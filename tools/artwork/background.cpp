@@ -129,16 +129,16 @@ void paintNamePlate(cairo_t* cr) {
 
 // A short guide to the two pickup rockers, printed like an instrument's panel legend.
 void paintPickupLegend(cairo_t* cr) {
-    double x = 24;
+    double x = 24, indent = 36;
     text(cr, "PICKUPS", x, 150, kLegend, kCream, Align::Left);
-    Font f{7.5, false};
+    Font letter{8, true}, words{7.5, false};
     Colour c = hex(0xcfc4aa);
-    text(cr, "C  one pickup", x, 164, f, c, Align::Left);
-    text(cr, "D  both", x + 78, 164, f, c, Align::Left);
-    text(cr, "A  rhythm", x, 177, f, c, Align::Left);
-    text(cr, "B  treble", x + 78, 177, f, c, Align::Left);
-    text(cr, "with D:  A out of phase,", x, 190, f, c, Align::Left);
-    text(cr, "B in phase", x + 35, 201, f, c, Align::Left);
+    text(cr, "C", x, 165, letter, kCream, Align::Left);
+    text(cr, "one pickup", x + 10, 165, words, c, Align::Left);
+    text(cr, "A rhythm,  B treble", x + indent - 20, 176, words, c, Align::Left);
+    text(cr, "D", x, 192, letter, kCream, Align::Left);
+    text(cr, "both pickups", x + 10, 192, words, c, Align::Left);
+    text(cr, "A out of phase,  B in phase", x + indent - 20, 203, words, c, Align::Left);
 }
 
 void paintClaviKnobs(cairo_t* cr) {
@@ -286,8 +286,8 @@ void paintPedal(cairo_t* cr, const PedalLook& p) {
     paintPrintedKnob(cr, cxRight, 144.5, 10, 11);
     paintPrintedKnob(cr, cxMid, 165, 9.5, 11);
     Font label{6.5, true};
-    text(cr, p.knobLeft, cxLeft, 167, label, kCream);
-    text(cr, p.knobRight, cxRight, 167, label, kCream);
+    text(cr, p.knobLeft, cxLeft, 128, label, kCream);
+    text(cr, p.knobRight, cxRight, 128, label, kCream);
     text(cr, p.knobBottom, cxMid, 187, label, kCream);
 
     text(cr, p.name, x + w / 2, 211, Font{12, true}, kCream);

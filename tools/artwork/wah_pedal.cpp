@@ -50,7 +50,7 @@ constexpr double kHousingHalfWidth = 50, kHousingHalfLength = 138, kHousingHeigh
 // Treadle, hinged on an axle above the housing, a little towards the heel.
 constexpr double kTreadleHalfWidth = 46, kTreadleLength = 262, kTreadleThickness = 11;
 constexpr double kPivotY = -8, kPivotZ = 34, kHeelOffset = -125;  // heel end relative to the axle
-constexpr double kMaxTilt = 11;  // degrees either way
+constexpr double kMaxTilt = 13;  // degrees either way
 
 struct Treadle {
     double tilt;  // radians, positive lifts the toe
@@ -64,7 +64,7 @@ void paintShadow(cairo_t* cr, const Treadle& t) {
     double heel = kHeelOffset, toe = kHeelOffset + kTreadleLength, w = kTreadleHalfWidth;
     auto ground = [&](double x, double along) {
         Point3 p = t.at(x, along, 0);
-        return Point3{p.x + 5 + (p.z - kHousingHeight) * 0.25, p.y - 3, kHousingHeight};
+        return Point3{p.x + 3 + (p.z - kHousingHeight) * 0.12, p.y - 3, kHousingHeight};
     };
     polygon(cr, {ground(-w, heel), ground(w, heel), ground(w, toe), ground(-w, toe)});
     setColour(cr, hex(0x000000), 0.45);
