@@ -244,8 +244,11 @@ void paintWahPanel(cairo_t* cr) {
     cairo_restore(cr);
 }
 
+// Centres of the three knobs and the LED come from the editor's control rectangles; the two
+// pedals do not place them identically.
 struct PedalLook {
     double left;
+    double knobLeftX, knobRightX, knobBottomX, ledX;
     Colour body;
     const char* name;
     const char* knobLeft;
@@ -277,9 +280,9 @@ void paintPedal(cairo_t* cr, const PedalLook& p) {
     setColour(cr, hex(0x000000), 0.25);
     cairo_stroke(cr);
 
-    double cxLeft = x + 23.5, cxRight = x + 73.5, cxMid = x + 48;
+    double cxLeft = p.knobLeftX, cxRight = p.knobRightX, cxMid = p.knobBottomX;
     // LED hole between the top knobs.
-    cairo_arc(cr, x + 51, 137, 8, 0, 2 * kPi);
+    cairo_arc(cr, p.ledX, 137, 8, 0, 2 * kPi);
     setColour(cr, hex(0x000000), 0.55);
     cairo_fill(cr);
     paintPrintedKnob(cr, cxLeft, 144.5, 10, 11);
@@ -313,8 +316,8 @@ void paintBackground(cairo_t* cr, int) {
     paintLogo(cr);
     paintWahHousing(cr, 331, 15);
     paintWahPanel(cr);
-    paintPedal(cr, {470, hex(0xa8261f), "OVERDRIVE", "DRIVE", "TONE", "LEV"});
-    paintPedal(cr, {595, hex(0x1f5d78), "PHASER", "RATE", "DEPTH", "MAN"});
+    paintPedal(cr, {470, 493.5, 543.5, 518, 521, hex(0xa8261f), "OVERDRIVE", "DRIVE", "TONE", "LEV"});
+    paintPedal(cr, {595, 619.5, 668.5, 642, 645, hex(0x1f5d78), "PHASER", "RATE", "DEPTH", "MAN"});
 }
 
 }  // namespace artwork
