@@ -112,10 +112,12 @@ void printPluginInfo(PluginInstance& plugin, FILE* out) {
 
     plugin.resume();
     std::fprintf(out, "parameters: %d\n", effect->numParams);
+    if (effect->numParams > 0)
+        std::fprintf(out, "  %3s  %-24s %-12s %-8s %s\n", "#", "name", "display", "label", "value");
     for (int32_t i = 0; i < effect->numParams; ++i) {
-        std::fprintf(out, "  %3d  %-12s %-16s [%s]  %g\n", i, plugin.parameterName(i).c_str(),
-                     plugin.parameterDisplay(i).c_str(), plugin.parameterLabel(i).c_str(),
-                     plugin.getParameter(i));
+        std::fprintf(out, "  %3d  %-24s %-12s %-8s %g\n", i, plugin.parameterName(i).c_str(),
+                     plugin.parameterDisplay(i).c_str(),
+                     ("[" + plugin.parameterLabel(i) + "]").c_str(), plugin.getParameter(i));
     }
     std::fprintf(out, "programs: %d (current %ld: \"%s\")\n", effect->numPrograms,
                  (long)plugin.dispatch(effGetProgram), plugin.programName().c_str());

@@ -147,7 +147,7 @@ TEST(RenderCli, InfoShowsWhatAHostSees) {
     TemporaryFolder folder;
     const RunResult result = runRender(folder, {"--info", FIXTURE_PROBE});
     ASSERT_EQ(result.exitCode, 0) << result.err;
-    for (const char* expected : {"effect name:    Probe", "QbPr (0x51625072)", "CanReplacing IsSynth",
+    for (const char* expected : {"effect name:    Probe", "QbPr (0x51625072)", "HasEditor CanReplacing IsSynth",
                                  "Offset", "1  Second", "receiveVstEvents"})
         EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
 }

@@ -1,0 +1,111 @@
+// quibo-render --gui against the probe plug-in's editor, in a real X server (Xvfb).
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// An Xvfb of our own on a free display number, for the whole suite.
+class EditorWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        server = fork();
+        if (server == 0) {
+            close(ready[0]);
+            freopen("/dev/null", "w", stderr);
+            const std::string fd = std::to_string(ready[1]);
+            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
+                  "-nolisten", "tcp", (char*)nullptr);
+            _exit(127);
+        }
+        close(ready[1]);
+        pollfd waiting{ready[0], POLLIN, 0};
+        char number[16] = {};
+        if (poll(&waiting, 1, 10000) == 1 && read(ready[0], number, sizeof number - 1) > 0)
+            display = ":" + std::string(number, strcspn(number, "\n"));
+        close(ready[0]);
+    }
+    static void TearDownTestSuite() {
+        if (server > 0) {
+            kill(server, SIGTERM);
+            waitpid(server, nullptr, 0);
+        }
+    }
+    void SetUp() override {
+        if (display.empty()) GTEST_SKIP() << "no Xvfb";
+    }
+
+    // Starts quibo-render --gui; the caller reads its stdout.
+    FILE* startGui(const std::string& extraArguments) {
+        const std::string command = "DISPLAY=" + display + " '" QUIBO_RENDER_PATH "' --gui '" FIXTURE_PROBE "' " +
+                                    extraArguments;
+        return popen(command.c_str(), "r");
+    }
+
+    static std::string readLine(FILE* stream) {
+        char line[512] = {};
+        if (!std::fgets(line, sizeof line, stream)) return "";
+        return line;
+    }
+
+    static pid_t server;
+    static std::string display;
+};
+
+pid_t EditorWindow::server = -1;
+std::string EditorWindow::display;
+
+void sendDeleteWindow(const std::string& displayName, unsigned long window) {
+    Display* display = XOpenDisplay(displayName.c_str());
+    ASSERT_NE(display, nullptr);
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = (long)XInternAtom(display, "WM_DELETE_WINDOW", False);
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+}
+
+// The editor gets our top-level window, sized from its rect and titled with the
+// effect name, is idled, and closes when the window manager asks the window to close.
+TEST_F(EditorWindow, OpensInATitledWindowAndClosesOnDeleteRequest) {
+    FILE* gui = startGui("");
+    ASSERT_NE(gui, nullptr);
+    const std::string announced = readLine(gui);
+    unsigned long window = 0;
+    ASSERT_EQ(std::sscanf(announced.c_str(), "window 0x%lx", &window), 1) << announced;
+    usleep(200000);  // let a few idle calls happen before closing
+    sendDeleteWindow(display, window);
+    const std::string report = readLine(gui);
+    EXPECT_EQ(pclose(gui), 0);
+
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "editor parent 0x%lx size 320x200 title Probe idles ", window);
+    EXPECT_EQ(report.rfind(expected, 0), 0u) << report;
+    EXPECT_GT(std::atoi(report.c_str() + std::strlen(expected)), 0) << report;
+}
+
+TEST_F(EditorWindow, ClosesByItselfAfterTheGivenTime) {
+    FILE* gui = startGui("--gui-seconds 0.3");
+    ASSERT_NE(gui, nullptr);
+    EXPECT_EQ(readLine(gui).rfind("window 0x", 0), 0u);
+    EXPECT_EQ(readLine(gui).rfind("editor parent 0x", 0), 0u);
+    EXPECT_EQ(pclose(gui), 0);
+}
+
+}  // namespace
