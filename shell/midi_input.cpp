@@ -97,7 +97,8 @@ void CPlugin::buildVelocityTable() {
     for (int32_t v = 0; v < 128; ++v) {
         int32_t mapped = v;
         if (n >= 2) {
-            float x = v * kControllerScale;
+            // In double precision: the scale sits just below 1/127, so 127 stays below 1.
+            double x = v * (double)kControllerScale;
             mapped = (int32_t)std::floor(127 * power(x, n));
         }
         velocityTable[v].store(mapped, std::memory_order_relaxed);

@@ -61,6 +61,7 @@ public:
     // MIDI input options.
     void buildVelocityTable();
     void applyTranspose();
+    int32_t mappedVelocity(int32_t velocity) const { return velocityTable[velocity & 0x7F].load(std::memory_order_relaxed); }
 
     // Voice operations. Safe from any thread: the ones that touch voices the audio
     // thread is playing either wait for the render call to finish (tuning rebuild) or
