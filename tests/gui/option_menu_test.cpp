@@ -84,6 +84,7 @@ TEST_F(MenuTest, ChoiceInASubmenuSetsItsValueAndReachesTheTopMenusListener) {
         EXPECT_EQ(log.changes, c.reported) << c.what;
     }
     EXPECT_EQ(sub->getCurrentIndex(), 2);
+    window->setMenuHook(nullptr);
     click(10, 10, kRButton);
     EXPECT_EQ(window->menusShown(), 6);
 }
