@@ -116,8 +116,11 @@ void CPlugin::makeSettingsPath() {
 
 void CPlugin::loadSettings() {
     // Beside the module first; a system-wide install keeps it in the user's folder.
+    // (A folder in the file's place opens but gives nothing: that counts as unreadable.)
     std::ifstream in(settingsPath, std::ios::binary);
-    if (!in.is_open()) {
+    if (!in.is_open() || in.peek() == std::char_traits<char>::eof()) {
+        in.close();
+        in.clear();
         std::string fallback = userSettingsPath(settingsPath);
         if (fallback.empty()) return;
         in.open(fallback, std::ios::binary);
