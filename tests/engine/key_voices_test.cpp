@@ -156,3 +156,36 @@ TEST(KeyVoices, RingHoldsTheLowestKeyAfterItsDropAtEveryRate) {
         if (rate <= 96000) EXPECT_EQ(s.ringSize, 2500);
     }
 }
+
+TEST(KeyVoices, NoSubnormalStateAfterThirtySecondsOfDecay) {
+    auto e = makeEngine(48000, 4);
+    EngineControls controls;
+    controls.volumeTarget = 0.25f;
+    controls.brilliantGain = 1.1f;
+    controls.rhythmPickupWeight = 1;
+    e->readSettings(controls);
+    for (int key : {29, 45, 60, 88}) e->noteOn(key, 127);
+    e->voices.noteOff(45);
+    std::vector<float> out(48000);
+    for (int second = 0; second < 30; ++second) e->render(nullptr, nullptr, out.data(), out.data(), 48000);
+    int subnormals = 0;
+    auto check = [&](float v) { subnormals += std::fpclassify(v) == FP_SUBNORMAL; };
+    for (const StringVoice& s : e->voices.stringVoices) {
+        for (int i = 0; i < s.ringSize; ++i) check(s.buffer[i]);
+        for (float v : {s.loopState, s.tap, s.peak, s.smoothedGain}) check(v);
+    }
+    for (const AttackPlayer& p : e->voices.attackPlayers) check(p.state);
+    const PickupToneStage& t = e->pickupTone;
+    for (const ResonantLowpass* f : {&t.stringHighpass, &t.stringLowpass, &t.couplingFilterA, &t.couplingFilterB,
+                                     &t.mediumFilter, &t.softFilter}) {
+        check(f->s1);
+        check(f->s2);
+    }
+    for (const Biquad* b : {&t.brilliantFilter, &t.trebleFilter})
+        for (float v : {b->y, b->x1, b->x2, b->y1, b->y2}) check(v);
+    for (int i = 0; i < t.chorusDelay.length; ++i) check(t.chorusDelay.buffer[i]);
+    for (int i = 0; i < t.rhythmPickupDelay.length; ++i) check(t.rhythmPickupDelay.buffer[i]);
+    check(t.stringCoupling);
+    for (float v : out) check(v);
+    EXPECT_EQ(subnormals, 0);
+}
