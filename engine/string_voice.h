@@ -53,10 +53,18 @@ struct StringVoice {
         if (readPosition < 0) readPosition += ringSize;
         int32_t i = (int32_t)readPosition;
         float f = readPosition - i;
-        int32_t im1 = i == 0 ? ringSize - 1 : i - 1;
-        int32_t ip1 = i + 1 >= ringSize ? i + 1 - ringSize : i + 1;
-        int32_t ip2 = i + 2 >= ringSize ? i + 2 - ringSize : i + 2;
-        float xm = buffer[im1], x0 = buffer[i], x1 = buffer[ip1], x2 = buffer[ip2];
+        float xm, x0, x1, x2;
+        if (i >= 1 && i + 2 < ringSize) {  // the usual case: four neighbouring slots
+            xm = buffer[i - 1];
+            x0 = buffer[i];
+            x1 = buffer[i + 1];
+            x2 = buffer[i + 2];
+        } else {
+            xm = buffer[i == 0 ? ringSize - 1 : i - 1];
+            x0 = buffer[i];
+            x1 = buffer[i + 1 >= ringSize ? i + 1 - ringSize : i + 1];
+            x2 = buffer[i + 2 >= ringSize ? i + 2 - ringSize : i + 2];
+        }
         // Catmull-Rom between x0 and x1.
         float c1 = 0.5f * (x1 - xm);
         float c2 = xm - 2.5f * x0 + 2 * x1 - 0.5f * x2;

@@ -1,0 +1,70 @@
+// Real-time factor (seconds of audio per second of CPU) of both plug-ins, loaded
+// through their entry point, at 48 kHz in blocks of 512.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/midi_event_list.h"
+#include "host/plugin_host.h"
+
+namespace {
+
+constexpr float kRate = 48000;
+constexpr int kBlock = 512;
+
+enum Effects { kDry, kAllEffects };
+
+std::unique_ptr<PluginInstance> start(const char* path, Effects effects) {
+    std::string error;
+    auto plugin = PluginInstance::load(path, &error);
+    if (!plugin) return nullptr;
+    plugin->setSampleRate(kRate);
+    plugin->setBlockSize(kBlock);
+    plugin->resume();
+    plugin->dispatch(effSetProgram, 0, 0);
+    if (effects == kAllEffects) {
+        plugin->setParameter(8, 1);     // wah on
+        plugin->setParameter(10, 1);    // auto mode
+        plugin->setParameter(15, 1);    // overdrive on
+        plugin->setParameter(19, 1);    // phaser on
+    }
+    return plugin;
+}
+
+void renderScenario(benchmark::State& state, const char* path, int keys, Effects effects, bool withInput) {
+    auto plugin = start(path, effects);
+    if (!plugin) {
+        state.SkipWithError("plug-in did not load");
+        return;
+    }
+    MidiEventList notes;
+    for (int k = 0; k < keys; ++k) notes.add(0, 0x90, (uint8_t)(41 + k), 100);
+    if (keys > 0) plugin->processEvents(notes.events());
+    std::vector<float> left(kBlock), right(kBlock), inL(kBlock), inR(kBlock);
+    for (int i = 0; i < kBlock; ++i) inL[i] = inR[i] = withInput ? 0.3f * std::sin(i * 0.05f) : 0.0f;
+    float* outs[2] = {left.data(), right.data()};
+    float* ins[2] = {inL.data(), inR.data()};
+    MidiEventList empty;
+    for (auto _ : state) {
+        plugin->processEvents(empty.events());
+        plugin->processReplacing(ins, outs, kBlock);
+        benchmark::DoNotOptimize(left.data());
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter((double)state.iterations() * kBlock / kRate, benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(renderScenario, Instrument_Idle, QUIBO_INSTRUMENT_PATH, 0, kDry, false);
+BENCHMARK_CAPTURE(renderScenario, Instrument_1Key, QUIBO_INSTRUMENT_PATH, 1, kDry, false);
+BENCHMARK_CAPTURE(renderScenario, Instrument_10Keys, QUIBO_INSTRUMENT_PATH, 10, kDry, false);
+BENCHMARK_CAPTURE(renderScenario, Instrument_60Keys, QUIBO_INSTRUMENT_PATH, 60, kDry, false);
+BENCHMARK_CAPTURE(renderScenario, Instrument_10Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 10, kAllEffects, false);
+BENCHMARK_CAPTURE(renderScenario, Instrument_60Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 60, kAllEffects, false);
+BENCHMARK_CAPTURE(renderScenario, Effect_Input_AllEffects, QUIBO_EFFECT_PATH, 0, kAllEffects, true);
+
+BENCHMARK_MAIN();
