@@ -27,7 +27,7 @@ public:
     bool setKnobMode(int32_t mode) override;
 
     // The plug-in tells the editor about a parameter change (possibly from its audio thread).
-    virtual void setParameter(int32_t index, float value) {}
+    void setParameter(int32_t, float) override {}
     virtual void beginEdit(int32_t index);
     virtual void endEdit(int32_t index);
     // Keeps the host and the window alive during a long mouse gesture: at most every

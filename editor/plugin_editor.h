@@ -1,0 +1,62 @@
+// The plug-in's window: a picture of the instrument and its three pedals with one
+// control per parameter, a help line, a value readout, the options and MIDI-learn
+// menus and the about panel.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+#include "platform/gui/gui_kit.h"
+#include "shell/parameters.h"
+
+class CPlugin;
+
+class CPluginEditor : public AEffGUIEditor, public CControlListener {
+public:
+    explicit CPluginEditor(CPlugin* plugin);
+    ~CPluginEditor() override;
+
+    bool open(void* parentWindow) override;
+    void close() override;
+    void idle() override;
+    // Any thread, the audio thread included: only marks the parameter as changed; the
+    // next idle pass sets the control from the plug-in's value.
+    void setParameter(int32_t index, float value) override;
+    void valueChanged(CDrawContext* context, CControl* control) override;
+
+    // For tests and for the host tool: the views of the open window.
+    CControl* getParamControl(int32_t index) const { return paramControls[index]; }
+    CMovieBitmap* getDriveLed() const { return driveLed; }
+    CMovieBitmap* getPhaserLed() const { return phaserLed; }
+    CSplashScreen* getAboutSplash() const { return aboutSplash; }
+    CTextLabel* getHelpLine() const { return helpLine; }
+    CTextLabel* getValueReadout() const { return valueReadout; }
+    COptionMenu* getOptionsMenu() const { return optionsMenu; }
+    bool isReadoutVisible() const { return readoutVisible; }
+
+private:
+    CPlugin* plugin() const;
+    void createControls();
+    void createOptionsMenu();
+    void applyPendingChanges();
+    void showReadout(const char* text);
+    void updateHelpLine(CPoint where);
+    void openLearnMenu(int32_t index);
+    void applyOptionChoice(int32_t tag, int32_t entry);
+
+    CBitmap* backgroundBitmap = nullptr;
+    CControl* paramControls[kNumParams] = {};
+    CMovieBitmap* driveLed = nullptr;
+    CMovieBitmap* phaserLed = nullptr;
+    CSplashScreen* aboutSplash = nullptr;
+    CTextLabel* helpLine = nullptr;
+    COptionMenu* learnMenu = nullptr;
+    CTextLabel* valueReadout = nullptr;
+    int32_t readoutTicks = 0;
+    bool readoutVisible = false;
+    COptionMenu* optionsMenu = nullptr;
+
+    // Hand-over from whichever thread changes a parameter to the user-interface thread.
+    std::atomic<bool> acceptingChanges{false};
+    std::atomic<bool> changedParameters[kNumParams] = {};
+};
