@@ -49,7 +49,7 @@ void Engine::render(const float* input0, const float* input1, float* output0, fl
     for (int32_t i = 0; i < n; ++i) {
         // Read the inputs before writing: a host may pass the same buffers for both.
         float external = input0 ? 0.5f * (input0[i] + input1[i]) : 0.0f;
-        float S = voices.render(pickupTone.stringCoupling);
+        float S = voices.render(limitedCoupling(pickupTone.stringCoupling) * couplingScale);
         float x = pickupTone.step(S, toneSettings);
         if (input0) x = x + external;
         x = wah.process(x, wahSettings);

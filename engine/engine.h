@@ -15,9 +15,27 @@
 // Rates that are not finite or not positive are played as 44.1 kHz.
 float usableSampleRate(float sampleRate);
 
+// Every string hears the coupling signal and passes it on directly into the sum the
+// coupling is taken from, and rings with it at its own harmonics, so that loop grows
+// with the number of strings sounding: with a dozen high keys held at full strength it
+// would run away to infinity. Above this many keys the coupling is shared out so the
+// loop stays where it is with this many; and however it is driven, the coupling never
+// exceeds kCouplingLimit, far above what playing produces (about 0.02).
+constexpr int32_t kCouplingKeyLimit = 10;
+constexpr float kCouplingLimit = 0.1f;
+
+inline float limitedCoupling(float c) {
+    return c > kCouplingLimit ? kCouplingLimit : (c < -kCouplingLimit ? -kCouplingLimit : c);
+}
+
+inline float couplingScaleFor(int32_t activeKeyCount) {
+    return activeKeyCount > kCouplingKeyLimit ? (float)kCouplingKeyLimit / activeKeyCount : 1.0f;
+}
+
 struct Engine {
     float sampleRate;
     float rateRatio;  // 48000 / sampleRate: coefficients are written for 48 kHz
+    float couplingScale = 1;
     KeyVoices voices;
     PickupToneStage pickupTone;
     Wah wah;
@@ -35,6 +53,7 @@ struct Engine {
     void noteOn(int32_t key, int32_t velocity) {
         voices.noteOn(key, velocity);
         pickupTone.updateChorusRate(voices.activeKeyCount);
+        couplingScale = couplingScaleFor(voices.activeKeyCount);
     }
 
     // Carries out what other threads asked for; run by whoever holds the engine.

@@ -1,5 +1,6 @@
 #include "engine/key_voices.h"
 
+#include <algorithm>
 #include <cmath>
 
 KeyTableRow keyTable(int32_t key) {
@@ -9,10 +10,16 @@ KeyTableRow keyTable(int32_t key) {
     return {0.9975f, 0.0f};
 }
 
+namespace {
+constexpr float kLowRateMinimumDamping = 0.1f;
+constexpr float kHighestDamping = 0.999f;
+}
+
 int32_t validTuning(int32_t tuning) { return tuning >= 1 && tuning <= 7 ? tuning : 4; }
 
 void KeyVoices::allocate(float rate) {
     sampleRate = rate;
+    minimumDamping = rate < 44100 ? kLowRateMinimumDamping : 0.0f;
     int32_t ringSize = stringRingSize(rate);
     rings.reset(new float[(size_t)ringSize * kNumKeys]());
     for (int32_t j = 0; j < kNumKeys; ++j) {
@@ -50,10 +57,9 @@ void KeyVoices::rebuildVoices(int32_t tuning) {
         s.basePeriod = p;
         if (p > 0) s.clearRing();
         s.transmission = 1;
-        KeyTableRow row = keyTable(k);
-        s.damping = row.baseDamping;
+        s.damping = baseDamping(k);
         s.transmission = 1 - s.damping;
-        s.loopGain = row.loopGain;
+        s.loopGain = keyTable(k).loopGain;
         attackPlayers[j] = AttackPlayer(sampleRate, tuningRatio);
     }
 }
@@ -86,7 +92,7 @@ void KeyVoices::noteOn(int32_t key, int32_t velocity) {
     player.start(key + 12, velocity);
     KeyTableRow row = keyTable(key);
     StringVoice& s = string(key);
-    keyDamping[key] = row.baseDamping + damperAmount;
+    keyDamping[key] = baseDamping(key) + damperAmount;
     s.damping = keyDamping[key];
     s.transmission = 1 - keyDamping[key];
     s.loopGain = (velocity * (1.0f / 127.0f) * 0.01f + 0.99f) * row.loopGain;
@@ -141,7 +147,7 @@ void KeyVoices::applyDamper(float amount) {
     for (int32_t k = kLowestKey; k <= kHighestKey; ++k) {
         if (keyReleased[k]) continue;
         StringVoice& s = string(k);
-        s.damping = keyTable(k).baseDamping + damperAmount;
+        s.damping = baseDamping(k) + damperAmount;
         s.transmission = 1 - s.damping;
     }
 }
@@ -149,7 +155,9 @@ void KeyVoices::applyDamper(float amount) {
 void KeyVoices::releaseStep(int32_t k) {
     StringVoice& s = string(k);
     if (releaseDamping[k] > keyDamping[k]) {
-        keyDamping[k] = keyDamping[k] + dampingRampRate;
+        // At low rates one ramp step is large enough to carry the damping past 1, where
+        // the loop filter would grow instead of darken; at the usual rates it never gets there.
+        keyDamping[k] = std::min(keyDamping[k] + dampingRampRate, kHighestDamping);
         s.damping = keyDamping[k];
         s.transmission = 1 - keyDamping[k];
     }

@@ -41,6 +41,10 @@ struct KeyVoices {
     float detuneRampRate = 0;
     float fadeRate = 0;
     float damperAmount = 0;
+    // Below 44.1 kHz the shortest strings are only a few samples long, and the
+    // interpolated read overshoots near Nyquist enough to let their loops run away;
+    // there every string gets at least this much damping. Zero at the usual rates.
+    float minimumDamping = 0;
     StringVoice stringVoices[kNumKeys];
     AttackPlayer attackPlayers[kNumKeys];
     std::unique_ptr<float[]> rings;  // one ring per string, allocated once per engine
@@ -73,6 +77,10 @@ struct KeyVoices {
     }
 
 private:
+    float baseDamping(int32_t key) const {
+        float d = keyTable(key).baseDamping;
+        return d > minimumDamping ? d : minimumDamping;
+    }
     StringVoice& string(int32_t key) { return stringVoices[key - kLowestKey]; }
     void silenceString(StringVoice& s);
     void releaseStep(int32_t k);

@@ -10,6 +10,7 @@
 #include "engine/dsp/resonant_lowpass.h"
 #include "engine/dsp/soft_clip.h"
 #include "engine/dsp/triangle_lfo.h"
+#include "engine/stable_cutoff.h"
 
 // Parameter-derived values, copied from the controls at every block.
 struct WahSettings {
@@ -67,7 +68,7 @@ struct Wah {
             p = 0.058f;
         else if (p > 0.17f)
             p = 0.17f;
-        float g = p * rateRatio;
+        float g = stableCutoff(p * rateRatio);  // only ever bites below about 8.3 kHz
         float y1 = wahStage1.stepSwept(0.5f * x, g, 0.8f);
         float y2 = wahStage2.stepSwept(y1, g, 0.7f);
         return softClip(y2);

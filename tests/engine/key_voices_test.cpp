@@ -153,7 +153,9 @@ TEST(KeyVoices, RingHoldsTheLowestKeyAfterItsDropAtEveryRate) {
         auto e = makeEngine(rate, 1);
         const StringVoice& s = e->voices.stringVoices[0];
         EXPECT_LT(s.basePeriod * 1.0802f + 3, (float)s.ringSize) << rate;
-        if (rate <= 96000) EXPECT_EQ(s.ringSize, 2500);
+        if (rate <= 96000) {
+            EXPECT_EQ(s.ringSize, 2500);
+        }
     }
 }
 
@@ -188,4 +190,51 @@ TEST(KeyVoices, NoSubnormalStateAfterThirtySecondsOfDecay) {
     check(t.stringCoupling);
     for (float v : out) check(v);
     EXPECT_EQ(subnormals, 0);
+}
+
+namespace {
+
+// Peak of the whole engine's output over `seconds`, with every tab on.
+float peakOver(Engine& e, float seconds) {
+    EngineControls controls;
+    controls.volumeTarget = 0.25f;
+    controls.brilliantGain = 1.1f;
+    controls.trebleGain = 1;
+    controls.rhythmPickupWeight = 0.5f;
+    controls.treblePickupWeight = 0.5f;
+    e.readSettings(controls);
+    std::vector<float> out(4096);
+    float peak = 0;
+    for (int done = 0; done < seconds * e.sampleRate; done += 4096) {
+        e.render(nullptr, nullptr, out.data(), out.data(), 4096);
+        for (float v : out) peak = std::isfinite(v) && std::isfinite(peak) ? std::fmax(peak, std::fabs(v)) : INFINITY;
+    }
+    return peak;
+}
+
+}  // namespace
+
+TEST(KeyVoices, ManyHeldKeysDieAwayInsteadOfFeedingBackWithoutLimit) {
+    for (int first : {29, 45, 61}) {
+        int count = 89 - first;
+        auto e = makeEngine();
+        for (int k = first; k <= 88; ++k) e->noteOn(k, 127);
+        float early = peakOver(*e, 1);
+        float late = peakOver(*e, 3);
+        EXPECT_LT(late, early) << count << " keys from " << first;
+    }
+}
+
+TEST(KeyVoices, EveryKeyStaysStableAtLowRates) {
+    for (float rate : {8000.0f, 16000.0f, 22050.0f, 32000.0f}) {
+        for (int key = kLowestKey; key <= kHighestKey; ++key) {
+            auto e = makeEngine(rate, 4);
+            e->noteOn(key, 127);
+            float held = peakOver(*e, 0.5f);
+            e->voices.noteOff(key);
+            float released = peakOver(*e, 0.5f);
+            ASSERT_LT(held, 2.0f) << rate << " Hz key " << key;
+            ASSERT_LT(released, 2.0f) << rate << " Hz key " << key;
+        }
+    }
 }
