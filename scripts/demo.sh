@@ -6,9 +6,12 @@ scripts/install_dependencies.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j"$(nproc)"
 mkdir -p out
-build/host/quibo-render --plugin build/Quibo.so --demo -o out/demo-instrument.wav
-build/host/quibo-render --plugin build/QuiboFX.so --program 2 --input out/demo-instrument.wav -o out/demo-effect.wav
+for program in 0 1 2 3 4 5 6 7; do
+  build/host/quibo-render --plugin build/Quibo.so --demo --program "$program" -o "out/demo-program-$program.wav"
+done
+build/host/quibo-render --plugin build/QuiboFX.so --program 2 --input out/demo-program-0.wav -o out/demo-effect.wav
 echo
 echo "Plug-ins:     $(pwd)/build/Quibo.so  $(pwd)/build/QuiboFX.so"
-echo "Demo renders: $(pwd)/out/demo-instrument.wav  $(pwd)/out/demo-effect.wav"
-echo "Install for your user: cmake --install build --prefix ~/.local, or copy the two .so files into ~/.vst"
+echo "Demo renders: $(pwd)/out/demo-program-0.wav ... demo-program-7.wav (one per factory program)"
+echo "              $(pwd)/out/demo-effect.wav (program 0 played through QuiboFX.so with every pedal on)"
+echo "Install for your user: cmake --build build --target install-user   (copies both into ~/.vst)"
