@@ -105,7 +105,7 @@ namespace {
 constexpr int kRowHeight = 20;
 constexpr int kSeparatorHeight = 9;
 constexpr int kTextInset = 22;   // room for the check mark on the left
-constexpr int kArrowRoom = 22;   // room for the submenu arrow on the right
+constexpr int kArrowRoom = 30;   // room for the submenu arrow on the right
 constexpr CColor kMenuFill{236, 236, 236, 255};
 constexpr CColor kMenuBorder{90, 90, 90, 255};
 constexpr CColor kMenuText{20, 20, 20, 255};
