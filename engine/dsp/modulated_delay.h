@@ -20,13 +20,18 @@ struct ModulatedDelay {
         step(0, 0);
     }
 
+    // The index arithmetic is modulo length; every sum stays below twice the length
+    // (the read offset i is at most length), so one subtraction does it.
     float step(float x, float m) {
         buffer[writeIndex] = x;
-        writeIndex = (writeIndex + 1) % length;
+        writeIndex = wrap(writeIndex + 1);
         readPosition = (m + 0.5f) * length;
         int32_t i = (int32_t)readPosition;
-        readIndex = (writeIndex + i) % length;
-        readIndex2 = (readIndex + 1) % length;
+        readIndex = wrap(writeIndex + i);
+        readIndex2 = wrap(readIndex + 1);
         return buffer[readIndex] + (readPosition - i) * (buffer[readIndex2] - buffer[readIndex]);
     }
+
+private:
+    int32_t wrap(int32_t index) const { return index >= length ? index - length : index; }
 };
