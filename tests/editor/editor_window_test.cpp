@@ -108,7 +108,9 @@ TEST_F(EditorTest, OpeningBeforeTheEngineRunsShowsEveryControlAtZero) {
     ASSERT_GT(plugin->getParameter(kVolume), 0.0f);
     for (int32_t i = 0; i < kNumParams; ++i) {
         EXPECT_EQ(editor->getParamControl(i)->getValue(), 0.0f) << i;
-        if (isStrip(i)) EXPECT_EQ(shownFrame(i), 0) << i;
+        if (isStrip(i)) {
+            EXPECT_EQ(shownFrame(i), 0) << i;
+        }
     }
     resume();  // the first parameter change then reaches the controls
     idle();
