@@ -32,8 +32,11 @@ int32_t CPlugin::processEvents(VstEvents* events) {
     // (the rebuild silences every voice anyway).
     bool haveVoices = engineReady.load(std::memory_order_acquire) &&
                       !engineBusy.test_and_set(std::memory_order_acquire);
+    // Hosts put as many slots after the header as there are events, more than the two
+    // the record declares: index them through a pointer, not the declared array.
+    VstEvent* const* list = events->events;
     for (int32_t i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = events->events[i];
+        const VstEvent* event = list[i];
         if (!event || event->type != kVstMidiType) continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
         const uint8_t bytes[3] = {(uint8_t)midi->midiData[0], (uint8_t)midi->midiData[1], (uint8_t)midi->midiData[2]};

@@ -13,6 +13,12 @@ float unitRange(float x) { return x >= 0 ? (x <= 1 ? x : 1) : 0; }
 
 float switchValue(float x) { return x > 0 ? 1.0f : 0.0f; }
 
+// Output levels go straight into the signal: a value above 1 plays louder, as given,
+// but an absurd one (1e30, infinite) would overflow the soft clipper into NaN, so the
+// engine never sees more than twice the control's range, and NaN plays as silence.
+constexpr float kLevelLimit = 2.0f;
+float levelRange(float x) { return x >= -kLevelLimit ? (x <= kLevelLimit ? x : kLevelLimit) : (x < 0 ? -kLevelLimit : 0.0f); }
+
 void store(std::atomic<float>& field, float value) { field.store(value, std::memory_order_relaxed); }
 
 }  // namespace
@@ -48,7 +54,7 @@ void CPlugin::deriveEngineValues(int32_t index, float x) {
         break;
     }
     case kVolume: {
-        float target = 0.25f * x;
+        float target = 0.25f * levelRange(x);
         store(c.volumeTarget, target);
         if (target == 0) releaseAllNotes();
         break;
@@ -83,7 +89,7 @@ void CPlugin::deriveEngineValues(int32_t index, float x) {
         store(c.driveToneCutoff, driveToneCutoffFor(unitRange(x)));
         c.request(kRequestDriveTone);
         break;
-    case kDriveLevel: store(c.driveLevel, driveLevelFor(x)); break;
+    case kDriveLevel: store(c.driveLevel, driveLevelFor(levelRange(x))); break;
     case kPhaserOn: store(c.phaserOn, switchValue(x)); break;
     case kPhaserRate:
         refreshHostTempo();
