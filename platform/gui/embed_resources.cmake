@@ -1,3 +1,4 @@
+cmake_minimum_required(VERSION 3.20)
 # Writes a C++ source holding every PNG given in PNG_FILES as a byte array, with a
 # table from the numeric id at the start of each file name (<id>-<name>.png) to it.
 # Run as: cmake -DOUTPUT=<file.cpp> -DPNG_FILES=<a;b;...> -P embed_resources.cmake
@@ -23,7 +24,7 @@ endforeach()
 if(index EQUAL 0)
   set(table "    {0, nullptr, 0},\n")
 endif()
-file(WRITE "${OUTPUT}.tmp" "// Generated at build time from resources/*.png; do not edit.
+set(source "// Generated at build time from resources/*.png; do not edit.
 #include <cstddef>
 
 #include \"platform/gui/resources.h\"
@@ -52,5 +53,11 @@ bool findResource(int id, const unsigned char** data, size_t* size) {
     return false;
 }
 ")
-file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUTPUT}.tmp")
+# Rewritten only when the artwork changed, so nothing is recompiled needlessly.
+set(previous "")
+if(EXISTS "${OUTPUT}")
+  file(READ "${OUTPUT}" previous)
+endif()
+if(NOT previous STREQUAL source)
+  file(WRITE "${OUTPUT}" "${source}")
+endif()
