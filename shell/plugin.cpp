@@ -21,6 +21,16 @@ constexpr const char* kProductName = "Quibo";
 // Each build has its own identity, so a host can keep both side by side.
 constexpr int32_t kUniqueId = QUIBO_EFFECT_BUILD ? fourCharCode('Q', 'b', '9', 'F') : fourCharCode('Q', 'b', '9', 'K');
 
+// A rate no audio interface runs at (a garbage float from the host) would overflow the
+// sizes the engine derives from it: such a rate plays as 44.1 kHz, like one that is
+// not a number.
+constexpr float kLowestUsableRate = 1000.0f;
+constexpr float kHighestUsableRate = 768000.0f;
+
+float engineRateFor(float rate) {
+    return rate >= kLowestUsableRate && rate <= kHighestUsableRate ? rate : 44100.0f;
+}
+
 void copyString(char* destination, const char* source, size_t capacity) {
     snprintf(destination, capacity, "%s", source);
 }
@@ -96,7 +106,7 @@ void CPlugin::resume() {
     if ((cEffect.flags & effFlagsIsSynth) || canDo(const_cast<char*>("receiveVstMidiEvent")) == 1) wantEvents(1);
 
     // Everything is allocated here, before the audio thread is kept out for the swap.
-    auto fresh = std::make_unique<Engine>(sampleRate, settings.tuning.load(std::memory_order_relaxed));
+    auto fresh = std::make_unique<Engine>(engineRateFor(sampleRate), settings.tuning.load(std::memory_order_relaxed));
     hostTempo.store(120.0, std::memory_order_relaxed);
     {
         EngineLock lock(*this);

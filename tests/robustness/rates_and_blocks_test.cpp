@@ -39,4 +39,23 @@ INSTANTIATE_TEST_SUITE_P(Rates, RatesAndBlocks,
                                     std::to_string((int)std::get<1>(info.param));
                          });
 
+// Rates a confused host might send: none of them may break the engine.
+TEST(NonsenseRates, PlayFiniteSound) {
+    for (Build build : {Build::Instrument, Build::Effect}) {
+        PluginCopy copy(build);
+        auto plugin = copy.load();
+        ASSERT_TRUE(plugin);
+        for (float rate : {1e-3f, 0.5f, 999.0f, 1e7f, 1.16e12f, 3.4e38f, -48000.0f, NAN}) {
+            SCOPED_TRACE(std::string(buildName(build)) + " at " + std::to_string(rate));
+            plugin->suspend();
+            plugin->setSampleRate(rate);
+            plugin->resume();
+            playWithAllEffects(*plugin);
+            StereoBuffer out = render(*plugin, 4096);
+            EXPECT_EQ(firstInsaneSample(out), "");
+            EXPECT_GT(energyOf(out), 1e-3) << "silent";
+        }
+    }
+}
+
 }  // namespace
