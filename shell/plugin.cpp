@@ -106,11 +106,19 @@ void CPlugin::resume() {
     if ((cEffect.flags & effFlagsIsSynth) || canDo(const_cast<char*>("receiveVstMidiEvent")) == 1) wantEvents(1);
 
     // Everything is allocated here, before the audio thread is kept out for the swap.
-    auto fresh = std::make_unique<Engine>(engineRateFor(sampleRate), settings.tuning.load(std::memory_order_relaxed));
+    const int32_t tuning = settings.tuning.load(std::memory_order_relaxed);
+    auto fresh = std::make_unique<Engine>(engineRateFor(sampleRate), tuning);
     hostTempo.store(120.0, std::memory_order_relaxed);
     {
         EngineLock lock(*this);
         engine.swap(fresh);
+        // A tuning chosen in the editor while the new engine was being built was given
+        // to the old voices: the new ones take it now, as the options menu would.
+        const int32_t chosen = settings.tuning.load(std::memory_order_relaxed);
+        if (chosen != tuning) {
+            engine->voices.resetVoices();
+            engine->voices.rebuildVoices(chosen);
+        }
     }
     engineReady.store(true, std::memory_order_release);
     setProgram(getProgram());

@@ -19,6 +19,7 @@
 #include "host/midi_event_list.h"
 #include "platform/gui/offscreen_window.h"
 #include "shell/plugin.h"
+#include "tests/plugin/audio_measure.h"
 
 namespace {
 
@@ -148,8 +149,9 @@ TEST(ThreadStress, RenderingWhileEveryOtherCallerChangesThePlugIn) {
             return nextChoice(menu, turn);
         });
         const CRect& control = kControlLayout[pass % kNumParams].rect;
-        for (int32_t button : {kLButton, kRButton}) {
-            // The wrench, then the learn menu of one control.
+        // Opening is slow next to a menu choice: the wrench several times per opening,
+        // then the learn menu of one control.
+        for (int32_t button : {kLButton, kLButton, kLButton, kRButton}) {
             CPoint at = button == kLButton ? CPoint{10, 10}
                                            : CPoint{(control.left + control.right) / 2, (control.top + control.bottom) / 2};
             window->setPointer(at.x, at.y);
@@ -184,6 +186,61 @@ TEST(ThreadStress, RenderingWhileEveryOtherCallerChangesThePlugIn) {
         for (float s : left) peak = std::max(peak, std::fabs(s));
     }
     EXPECT_GT(peak, 0.001f);
+}
+
+// The host resumes on its thread while the user chooses a tuning in the editor: the
+// tuning chosen is the one that sounds afterwards, whichever finishes first.
+TEST(ThreadStress, ATuningChosenWhileTheHostResumesIsTheOneThatSounds) {
+    constexpr float kRate = 48000;
+    CPlugin plugin(&hostCallback);
+    AEffect* effect = plugin.getAeffect();
+    plugin.settings.velocityCurve = 1;
+    plugin.settings.transpose = 1;  // MIDI note = key
+    plugin.buildVelocityTable();
+    plugin.applyTranspose();
+    effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, kRate);
+    effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+
+    MidiEventList note, silence;
+    note.add(0, 0x90, 69, 127);
+    silence.add(0, 0xB0, 123, 0);
+    std::vector<float> left(kBlock * 94), right(left.size());  // half a second
+    int wrong = 0;
+    for (int round = 0; round < 40; ++round) {
+        const int32_t before = round % 2 ? 7 : 1, chosen = 8 - before;
+        plugin.settings.tuning.store(before);
+        plugin.rebuildVoices();
+
+        std::atomic<int> arrived{0};
+        auto meet = [&arrived] {
+            arrived.fetch_add(1);
+            while (arrived.load() < 2) std::this_thread::yield();
+        };
+        std::thread host([&] {
+            meet();
+            effect->dispatcher(effect, effMainsChanged, 0, 1, nullptr, 0);
+        });
+        meet();
+        // The options menu's steps for a tuning choice.
+        plugin.settings.tuning.store(chosen);
+        plugin.resetVoices();
+        plugin.rebuildVoices();
+        host.join();
+
+        effect->dispatcher(effect, effProcessEvents, 0, 0, note.events(), 0);
+        for (size_t start = 0; start < left.size(); start += kBlock) {
+            float* outputs[2] = {left.data() + start, right.data() + start};
+            effect->processReplacing(effect, nullptr, outputs, kBlock);
+        }
+        effect->dispatcher(effect, effProcessEvents, 0, 0, silence.events(), 0);
+        double expected = 436.0 + chosen;
+        double measured = measurePitch(left, (size_t)(0.1 * kRate), (size_t)(0.25 * kRate), kRate, expected);
+        if (std::fabs(cents(measured, expected)) > 4) {
+            ++wrong;
+            std::printf("round %d: chose A=%d Hz, sounds %.1f Hz\n", round, (int)expected, measured);
+        }
+    }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
