@@ -135,6 +135,11 @@ TEST(SettingsSaving, InstancesSavingAtOnceAlwaysLeaveAWholeFile) {
     const std::string expected = formatSettings(wanted);
     std::ofstream(copy.settingsPath(), std::ios::binary) << expected;
 
+    // The module is loaded once here, so the threads below find it loaded and only
+    // make and destroy instances (dlopen itself is the loader's business).
+    auto first = copy.load();
+    ASSERT_TRUE(first);
+
     std::atomic<bool> done{false};
     std::atomic<int> reads{0}, damaged{0};
     std::thread reader([&] {
@@ -153,6 +158,7 @@ TEST(SettingsSaving, InstancesSavingAtOnceAlwaysLeaveAWholeFile) {
             for (int n = 0; n < 8; ++n) copy.load().reset();
         });
     for (std::thread& t : makers) t.join();
+    first.reset();
     done.store(true);
     reader.join();
 
