@@ -57,6 +57,38 @@ void renderScenario(benchmark::State& state, const char* path, int keys, Effects
         benchmark::Counter((double)state.iterations() * kBlock / kRate, benchmark::Counter::kIsRate);
 }
 
+// Keys struck, left to ring (held or released) for `seconds`, then the cost per block
+// measured: a string that has died away should cost no more than silence, so compare
+// with Instrument_Idle of the same run.
+void afterDecayScenario(benchmark::State& state, const char* path, int keys, bool release, int seconds) {
+    auto plugin = start(path, kDry);
+    if (!plugin) {
+        state.SkipWithError("plug-in did not load");
+        return;
+    }
+    MidiEventList notes, releases;
+    for (int k = 0; k < keys; ++k) {
+        notes.add(0, 0x90, (uint8_t)(41 + 5 * k), 100);
+        releases.add(0, 0x80, (uint8_t)(41 + 5 * k), 0);
+    }
+    plugin->processEvents(notes.events());
+    std::vector<float> left(kBlock), right(kBlock);
+    float* outs[2] = {left.data(), right.data()};
+    MidiEventList empty;
+    const int decayBlocks = (int)(seconds * kRate / kBlock);
+    for (int b = 0; b < decayBlocks; ++b) {
+        if (release && b == 1) plugin->processEvents(releases.events());
+        plugin->processReplacing(nullptr, outs, kBlock);
+    }
+    for (auto _ : state) {
+        plugin->processEvents(empty.events());
+        plugin->processReplacing(nullptr, outs, kBlock);
+        benchmark::DoNotOptimize(left.data());
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter((double)state.iterations() * kBlock / kRate, benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(renderScenario, Instrument_Idle, QUIBO_INSTRUMENT_PATH, 0, kDry, false);
@@ -65,6 +97,8 @@ BENCHMARK_CAPTURE(renderScenario, Instrument_10Keys, QUIBO_INSTRUMENT_PATH, 10, 
 BENCHMARK_CAPTURE(renderScenario, Instrument_60Keys, QUIBO_INSTRUMENT_PATH, 60, kDry, false);
 BENCHMARK_CAPTURE(renderScenario, Instrument_10Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 10, kAllEffects, false);
 BENCHMARK_CAPTURE(renderScenario, Instrument_60Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 60, kAllEffects, false);
+BENCHMARK_CAPTURE(afterDecayScenario, Instrument_10Keys_Held_After60s, QUIBO_INSTRUMENT_PATH, 10, false, 60);
+BENCHMARK_CAPTURE(afterDecayScenario, Instrument_10Keys_Released_After60s, QUIBO_INSTRUMENT_PATH, 10, true, 60);
 BENCHMARK_CAPTURE(renderScenario, Effect_Input_AllEffects, QUIBO_EFFECT_PATH, 0, kAllEffects, true);
 
 BENCHMARK_MAIN();
