@@ -99,11 +99,15 @@ TEST_P(AudioThreadCalls, PlayingAutomatingAndSwitchingProgramsMakesNoForbiddenCa
     float* inputs[2] = {inLeft.data(), inRight.data()};
     Output output;
 
+    // The editor is open (offscreen) and idles between blocks, so every change the
+    // audio thread makes is also handed to it.
+    ASSERT_EQ(host->dispatch(effEditOpen), 1);
     resetForbiddenCalls();
     for (int round = 0; round < 3; ++round) {
         for (size_t b = 0; b < blocks.size(); ++b) {
             // Program changes come from the host's main thread, between blocks.
             if (b % 5 == 0) host->dispatch(effSetProgram, (int32_t)((b / 5 + round) % 8));
+            host->dispatch(effEditIdle);
             {
                 AudioCallbackScope audio;
                 host->dispatch(effProcessEvents, 0, 0, events[b]);
@@ -120,6 +124,7 @@ TEST_P(AudioThreadCalls, PlayingAutomatingAndSwitchingProgramsMakesNoForbiddenCa
         }
     }
     EXPECT_EQ(forbiddenCallTotal(), 0) << describeForbiddenCalls();
+    host->dispatch(effEditClose);
     EXPECT_TRUE(output.finite);
     EXPECT_GT(output.peak, 0.01f) << "the performance was heard";
 }
@@ -143,6 +148,7 @@ protected:
 
 TEST_F(LearnOnAudioThread, LearningAndPlayingLearnedControllersMakesNoForbiddenCall) {
     start();
+    ASSERT_TRUE(plugin->getEditor()->open(nullptr));
     MidiEventList notes;
     notes.add(0, 0x90, 62, 100);
     play(notes);
@@ -161,9 +167,11 @@ TEST_F(LearnOnAudioThread, LearningAndPlayingLearnedControllersMakesNoForbiddenC
         EXPECT_FALSE(plugin->learnArmed.load());
         EXPECT_EQ(plugin->settings.controllerMap[p].load(), controller);
         EXPECT_EQ(plugin->getParameter(p), 30.0f * (1.0f / 127.0f));
+        plugin->getEditor()->idle();
         ++controller;
     }
     EXPECT_EQ(forbiddenCallTotal(), 0) << describeForbiddenCalls();
+    plugin->getEditor()->close();
 }
 
 // The interception itself: a deliberate allocation, lock and file opening inside the
