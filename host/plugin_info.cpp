@@ -1,6 +1,9 @@
 #include "host/plugin_info.h"
 
 #include <string>
+#include <vector>
+
+#include "host/editor_readout.h"
 
 namespace {
 
@@ -112,12 +115,23 @@ void printPluginInfo(PluginInstance& plugin, FILE* out) {
 
     plugin.resume();
     std::fprintf(out, "parameters: %d\n", effect->numParams);
-    if (effect->numParams > 0)
-        std::fprintf(out, "  %3s  %-24s %-12s %-8s %s\n", "#", "name", "display", "label", "value");
+    // The tempo quibo-render answers is the one the plug-in stored while resuming.
+    std::vector<std::string> readouts;
+    bool anyReadout = false;
     for (int32_t i = 0; i < effect->numParams; ++i) {
-        std::fprintf(out, "  %3d  %-24s %-12s %-8s %g\n", i, plugin.parameterName(i).c_str(),
-                     plugin.parameterDisplay(i).c_str(),
-                     ("[" + plugin.parameterLabel(i) + "]").c_str(), plugin.getParameter(i));
+        readouts.push_back(editorRateReadout(plugin.parameterName(i), plugin.getParameter(i),
+                                             plugin.options().tempo));
+        anyReadout = anyReadout || !readouts.back().empty();
+    }
+    if (effect->numParams > 0)
+        std::fprintf(out, "  %3s  %-24s %-12s %-8s %s%s\n", "#", "name", "display", "label",
+                     anyReadout ? "value    " : "value", anyReadout ? "editor readout" : "");
+    for (int32_t i = 0; i < effect->numParams; ++i) {
+        char value[32];
+        std::snprintf(value, sizeof value, readouts[i].empty() ? "%g" : "%-8g", plugin.getParameter(i));
+        std::fprintf(out, "  %3d  %-24s %-12s %-8s %s%s%s\n", i, plugin.parameterName(i).c_str(),
+                     plugin.parameterDisplay(i).c_str(), ("[" + plugin.parameterLabel(i) + "]").c_str(),
+                     value, readouts[i].empty() ? "" : " ", readouts[i].c_str());
     }
     std::fprintf(out, "programs: %d (current %ld: \"%s\")\n", effect->numPrograms,
                  (long)plugin.dispatch(effGetProgram), plugin.programName().c_str());

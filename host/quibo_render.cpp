@@ -1,5 +1,6 @@
 // quibo-render: loads a VST 2.4 plug-in and shows what a host sees (--info), plays a
-// MIDI file or the demo riff through it into a WAV file, or opens its editor (--gui).
+// MIDI file or the demo riff through it into a WAV file, opens its editor (--gui), or
+// measures the speed of one or more plug-ins side by side (--bench).
 #include <limits.h>
 #include <unistd.h>
 
@@ -14,11 +15,13 @@
 #include "host/editor_window.h"
 #include "host/midi_file.h"
 #include "host/offline_render.h"
+#include "host/plugin_bench.h"
 #include "host/plugin_host.h"
 #include "host/plugin_info.h"
 #include "host/progress_bar.h"
 #include "host/render_options.h"
 #include "host/render_summary.h"
+#include "host/settings_location.h"
 #include "host/wav_file.h"
 
 namespace {
@@ -26,6 +29,7 @@ namespace {
 constexpr int kExitFailure = 1;
 constexpr int kExitUsage = 2;
 constexpr double kDefaultSampleRate = 44100;
+constexpr double kBenchSampleRate = 48000;
 constexpr double kMaxRenderSeconds = 3600;
 constexpr double kProgressBarAboveSeconds = 5;
 
@@ -141,13 +145,15 @@ bool prepareRequest(const RenderOptions& options, AudioBuffer* input, RenderRequ
     return true;
 }
 
-std::unique_ptr<PluginInstance> loadPlugin(const RenderOptions& options, double sampleRate,
-                                           std::string* error) {
-    std::string path = options.pluginPath;
-    if (path.empty() && !defaultPluginPath(&path)) {
-        *error = "no plug-in given and no Quibo.so found beside quibo-render (use --plugin PATH)";
-        return nullptr;
-    }
+bool resolvePluginPath(const std::string& given, std::string* path, std::string* error) {
+    *path = given;
+    if (!path->empty() || defaultPluginPath(path)) return true;
+    *error = "no plug-in given and no Quibo.so found beside quibo-render (use --plugin PATH)";
+    return false;
+}
+
+std::unique_ptr<PluginInstance> loadPluginAt(const std::string& path, const RenderOptions& options,
+                                             double sampleRate, std::string* error) {
     HostOptions host;
     host.tempo = options.tempo;
     host.sampleRate = sampleRate;
@@ -157,6 +163,13 @@ std::unique_ptr<PluginInstance> loadPlugin(const RenderOptions& options, double 
         plugin->setBlockSize(options.blockSize);
     }
     return plugin;
+}
+
+std::unique_ptr<PluginInstance> loadPlugin(const RenderOptions& options, double sampleRate,
+                                           std::string* error) {
+    std::string path;
+    if (!resolvePluginPath(options.pluginPath, &path, error)) return nullptr;
+    return loadPluginAt(path, options, sampleRate, error);
 }
 
 int runRender(const RenderOptions& options) {
@@ -182,12 +195,94 @@ int runRender(const RenderOptions& options) {
 }
 
 int runInfo(const RenderOptions& options) {
-    std::string error;
+    std::string error, path;
     const double rate = options.sampleRate > 0 ? options.sampleRate : kDefaultSampleRate;
-    std::unique_ptr<PluginInstance> plugin = loadPlugin(options, rate, &error);
+    if (!resolvePluginPath(options.pluginPath, &path, &error)) return failWith(error);
+    std::unique_ptr<PluginInstance> plugin = loadPluginAt(path, options, rate, &error);
     if (!plugin) return failWith(error);
     printPluginInfo(*plugin, stdout);
+    if (isQuiboBuild(plugin->effect()->uniqueID))
+        std::printf("settings file: %s\n", settingsFileLocation(path).c_str());
     return 0;
+}
+
+// The conditions every plug-in of one --bench run shares.
+bool prepareBench(const RenderOptions& options, BenchRequest* request, std::string* header, std::string* error) {
+    MidiFile music;
+    std::string musicName;
+    if (options.midiPath.empty()) {
+        music = demoRiff(options.tempo);
+        char text[64];
+        std::snprintf(text, sizeof text, "the demo riff at %g BPM", options.tempo);
+        musicName = text;
+    } else {
+        if (!readMidiFile(options.midiPath, &music, error)) return false;
+        musicName = options.midiPath;
+    }
+    request->sampleRate = options.sampleRate > 0 ? options.sampleRate : kBenchSampleRate;
+    request->blockSize = options.blockSize;
+    request->frames = (int64_t)(options.benchSeconds * request->sampleRate + 0.5);
+    if (request->frames < 1) request->frames = 1;
+    const double passSeconds = lastEventSeconds(music.events) + options.tailSeconds;
+    request->events = loopedEvents(music.events, passSeconds, options.benchSeconds);
+    request->input = benchInput(request->sampleRate, request->frames);
+
+    char text[512];
+    std::snprintf(text, sizeof text,
+                  "bench: %g Hz, block %d, %g s of %s with a %g s tail, looped; inputs get a sine mix "
+                  "peaking at %s dBFS; best of %d runs",
+                  request->sampleRate, request->blockSize, options.benchSeconds, musicName.c_str(),
+                  options.tailSeconds, decibelsText(kBenchInputPeak).c_str(), request->runs);
+    *header = text;
+    if (options.program >= 0) *header += "; program " + std::to_string(options.program);
+    for (const ParameterSetting& setting : options.parameters) {
+        std::snprintf(text, sizeof text, "; %s=%g", setting.name.c_str(), setting.value);
+        *header += text;
+    }
+    return true;
+}
+
+bool benchOnePlugin(const std::string& path, const RenderOptions& options, const BenchRequest& request,
+                    std::string* line, std::string* error) {
+    std::unique_ptr<PluginInstance> plugin = loadPluginAt(path, options, request.sampleRate, error);
+    if (!plugin) return false;
+    PluginInstance& loaded = *plugin;
+    const auto prepare = [&](std::string* failure) {
+        return selectProgram(loaded, options.program, failure) &&
+               applyParameters(loaded, options.parameters, failure);
+    };
+    BenchResult result;
+    if (!benchPlugin(loaded, request, prepare, &result, error)) return false;
+    *line = benchLine(path, loaded.effectName(), result);
+    plugin->close();
+    return true;
+}
+
+// Every plug-in is tried, also after one fails, so a bad path costs no other figure.
+int runBench(const RenderOptions& options) {
+    std::string error, header;
+    BenchRequest request;
+    if (!prepareBench(options, &request, &header, &error)) return failWith(error);
+    std::vector<std::string> paths = options.pluginPaths;
+    if (paths.empty()) {
+        std::string path;
+        if (!resolvePluginPath("", &path, &error)) return failWith(error);
+        paths.push_back(path);
+    }
+    std::printf("%s\n", header.c_str());
+    std::fflush(stdout);
+    int failures = 0;
+    for (const std::string& path : paths) {
+        std::string line;
+        if (benchOnePlugin(path, options, request, &line, &error)) {
+            std::printf("%s\n", line.c_str());
+        } else {
+            failWith(path + ": " + error);
+            ++failures;
+        }
+        std::fflush(stdout);
+    }
+    return failures ? kExitFailure : 0;
 }
 
 int runGui(const RenderOptions& options) {
@@ -218,6 +313,8 @@ int main(int argc, char** argv) {
                 return runInfo(options);
             case RenderMode::Gui:
                 return runGui(options);
+            case RenderMode::Bench:
+                return runBench(options);
             case RenderMode::Render:
                 return runRender(options);
         }

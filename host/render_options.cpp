@@ -79,12 +79,18 @@ bool parseParameter(const std::string& text, ParameterSetting* setting, std::str
     return true;
 }
 
+// Only --bench takes several plug-ins, and it may come after them, so every path is kept
+// until the mode is known.
+void addPluginPath(const std::string& path, RenderOptions* options) {
+    options->pluginPaths.push_back(path);
+}
+
 // Options that take a value, each with what it does to the options.
 using ValueHandler = std::function<bool(const std::string&, RenderOptions*, std::string*)>;
 
 const std::map<std::string, ValueHandler>& valueOptions() {
     static const std::map<std::string, ValueHandler> handlers = {
-        {"--plugin", [](const std::string& v, RenderOptions* o, std::string*) { o->pluginPath = v; return true; }},
+        {"--plugin", [](const std::string& v, RenderOptions* o, std::string*) { addPluginPath(v, o); return true; }},
         {"--midi", [](const std::string& v, RenderOptions* o, std::string*) { o->midiPath = v; return true; }},
         {"--input", [](const std::string& v, RenderOptions* o, std::string*) { o->inputPath = v; return true; }},
         {"-o", [](const std::string& v, RenderOptions* o, std::string*) { o->outputPath = v; return true; }},
@@ -119,6 +125,9 @@ const std::map<std::string, ValueHandler>& valueOptions() {
         {"--gui-seconds", [](const std::string& v, RenderOptions* o, std::string* e) {
              return numberInRange("--gui-seconds", v, 0.001, 86400, &o->guiSeconds, e);
          }},
+        {"--bench-seconds", [](const std::string& v, RenderOptions* o, std::string* e) {
+             return numberInRange("--bench-seconds", v, 0.01, kMaxBenchSeconds, &o->benchSeconds, e);
+         }},
         {"--format", [](const std::string& v, RenderOptions* o, std::string* e) {
              if (v == "float") o->outputFormat = WavSampleFormat::Float32;
              else if (v == "24") o->outputFormat = WavSampleFormat::Pcm24;
@@ -132,23 +141,41 @@ const std::map<std::string, ValueHandler>& valueOptions() {
     return handlers;
 }
 
-bool setPluginPath(const std::string& path, RenderOptions* options, std::string* error) {
-    if (!options->pluginPath.empty()) {
-        *error = "more than one plug-in given: '" + options->pluginPath + "' and '" + path + "'";
+bool settlePluginPaths(RenderOptions* options, std::string* error) {
+    const std::vector<std::string>& paths = options->pluginPaths;
+    if (options->mode != RenderMode::Bench && paths.size() > 1) {
+        *error = "more than one plug-in given: '" + paths[0] + "' and '" + paths[1] + "'";
         return false;
     }
-    options->pluginPath = path;
+    if (!paths.empty()) options->pluginPath = paths[0];
+    return true;
+}
+
+bool checkBenchCombination(const RenderOptions& options, std::string* error) {
+    if (options.demo && !options.midiPath.empty()) {
+        *error = "--demo and --midi exclude each other";
+        return false;
+    }
+    if (!options.outputPath.empty()) {
+        *error = "--bench writes no file: leave out -o";
+        return false;
+    }
+    if (!options.inputPath.empty()) {
+        *error = "--bench feeds a sine mix of its own to the inputs: leave out --input";
+        return false;
+    }
     return true;
 }
 
 bool checkCombination(const RenderOptions& options, std::string* error) {
+    if (options.mode == RenderMode::Bench) return checkBenchCombination(options, error);
     if (options.mode != RenderMode::Render) return true;
     if (options.demo && !options.midiPath.empty()) {
         *error = "--demo and --midi exclude each other";
         return false;
     }
     if (!options.demo && options.midiPath.empty() && options.inputPath.empty()) {
-        *error = "nothing to render: give --midi FILE, --demo or --input FILE (or --info, --gui)";
+        *error = "nothing to render: give --midi FILE, --demo or --input FILE (or --info, --gui, --bench)";
         return false;
     }
     if (options.outputPath.empty()) {
@@ -180,14 +207,11 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions* option
                 return false;
             }
             const std::string value = hasInlineValue ? inlineValue : argv[++i];
-            if (argument == "--plugin" ? !setPluginPath(value, &result, error)
-                                       : !handler->second(value, &result, error))
-                return false;
-        } else if (argument == "--info" || argument == "--gui") {
-            result.mode = argument == "--info" ? RenderMode::Info : RenderMode::Gui;
-            // The plug-in may follow directly: --info PLUGIN.
-            if (i + 1 < argc && argv[i + 1][0] != '-' && !setPluginPath(argv[++i], &result, error))
-                return false;
+            if (!handler->second(value, &result, error)) return false;
+        } else if (argument == "--info" || argument == "--gui" || argument == "--bench") {
+            result.mode = argument == "--info" ? RenderMode::Info
+                          : argument == "--gui" ? RenderMode::Gui
+                                                : RenderMode::Bench;
         } else if (argument == "--demo") {
             result.demo = true;
         } else if (argument == "--help" || argument == "-h") {
@@ -195,11 +219,11 @@ bool parseRenderOptions(int argc, const char* const* argv, RenderOptions* option
         } else if (!argument.empty() && argument[0] == '-' && argument != "-") {
             *error = "unknown option '" + std::string(argv[i]) + "' (see --help)";
             return false;
-        } else if (!setPluginPath(argument, &result, error)) {
-            return false;
+        } else {
+            addPluginPath(argument, &result);
         }
     }
-    if (!checkCombination(result, error)) return false;
+    if (!settlePluginPaths(&result, error) || !checkCombination(result, error)) return false;
     *options = result;
     return true;
 }
@@ -208,6 +232,7 @@ std::string renderUsage() {
     return "usage: quibo-render [PLUGIN] (--midi FILE.mid | --demo | --input FILE.wav) -o OUT.wav [options]\n"
            "       quibo-render --info [PLUGIN]\n"
            "       quibo-render --gui [PLUGIN] [--gui-seconds N]\n"
+           "       quibo-render --bench [PLUGIN ...] [--bench-seconds S] [--midi FILE.mid] [options]\n"
            "PLUGIN defaults to the Quibo.so built beside quibo-render (also --plugin PATH).\n"
            "options:\n"
            "  --midi FILE.mid     play a standard MIDI file (format 0 or 1)\n"
@@ -221,5 +246,9 @@ std::string renderUsage() {
            "  --block N           frames per process call, 1..8192 (default 512)\n"
            "  --tempo BPM         host tempo and demo tempo (default 120)\n"
            "  --tail SECONDS      render this long after the last event (default 2)\n"
-           "  --gui-seconds N     with --gui: close the window by itself after N seconds\n";
+           "  --gui-seconds N     with --gui: close the window by itself after N seconds\n"
+           "  --bench             print each plug-in's real-time factor (audio seconds per CPU\n"
+           "                      second) and peak; 48000 Hz unless --rate, the demo riff unless\n"
+           "                      --midi, looped with its tail; inputs get a quiet sine mix\n"
+           "  --bench-seconds S   with --bench: audio rendered per run, best of 3 runs (default 10)\n";
 }

@@ -3,16 +3,12 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
-
-std::string decibels(double linear) {
+std::string decibelsText(double linear) {
     if (linear <= 0) return "-inf";
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", 20.0 * std::log10(linear));
     return text;
 }
-
-}  // namespace
 
 AudioLevels measureLevels(const AudioBuffer& audio) {
     AudioLevels levels;
@@ -41,7 +37,7 @@ std::string renderSummary(const AudioBuffer& audio, double cpuSeconds) {
         std::snprintf(speed, sizeof speed, "too fast to measure");
     char line[256];
     std::snprintf(line, sizeof line, "%.2f s, peak %s dBFS, RMS %s dBFS, CPU %s", seconds,
-                  decibels(levels.peak).c_str(), decibels(levels.rms).c_str(), speed);
+                  decibelsText(levels.peak).c_str(), decibelsText(levels.rms).c_str(), speed);
     std::string summary = line;
     if (levels.nonFinite)
         summary += ", " + std::to_string((long long)levels.nonFinite) + " NON-FINITE SAMPLES";

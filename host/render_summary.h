@@ -13,4 +13,6 @@ struct AudioLevels {
 };
 
 AudioLevels measureLevels(const AudioBuffer& audio);
+// "-3.2", or "-inf" for silence.
+std::string decibelsText(double linear);
 std::string renderSummary(const AudioBuffer& audio, double cpuSeconds);

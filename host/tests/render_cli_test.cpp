@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -86,6 +87,9 @@ TEST(RenderCli, BadInputFailsCleanly) {
         {"unknown option", {probe, "--demo", "--loud", "-o", out}, "unknown option '--loud'"},
         {"no output given", {probe, "--demo"}, "-o OUT.wav"},
         {"output folder missing", {probe, "--demo", "-o", folder.file("missing/out.wav")}, "missing/out.wav"},
+        {"two plug-ins to render", {probe, probe, "--demo", "-o", out}, "more than one plug-in given"},
+        {"bench asked to write a file", {"--bench", probe, "-o", out}, "--bench writes no file"},
+        {"bench of no length", {"--bench", probe, "--bench-seconds", "0"}, "--bench-seconds must be between"},
     };
     for (const Case& c : cases) {
         const RunResult result = runRender(folder, c.arguments);
@@ -150,6 +154,130 @@ TEST(RenderCli, InfoShowsWhatAHostSees) {
     for (const char* expected : {"effect name:    Probe", "QbPr (0x51625072)", "HasEditor CanReplacing IsSynth",
                                  "Offset", "1  Second", "receiveVstEvents"})
         EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\n" << result.out;
+    // Another vendor's plug-in keeps its settings by rules we cannot know.
+    EXPECT_EQ(result.out.find("settings file:"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find(" Hz"), std::string::npos) << result.out;
 }
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::stringstream stream(text);
+    for (std::string line; std::getline(stream, line);) result.push_back(line);
+    return result;
+}
+
+std::string lineStartingWith(const std::string& text, const std::string& start) {
+    for (const std::string& line : lines(text))
+        if (line.rfind(start, 0) == 0) return line;
+    return "";
+}
+
+// Each plug-in's line names it and gives a real-time factor; a plug-in that does not load
+// costs one error line and the exit code, never the figures of the others.
+TEST(RenderCli, BenchMeasuresEachPluginAndReportsTheOnesThatFail) {
+    TemporaryFolder folder;
+    const std::string missing = folder.file("none.so");
+    struct Measured {
+        std::string path;
+        const char* name;
+        const char* peak;  // exact dBFS text, or null: any audible level
+    };
+    struct Failed {
+        std::string path;
+        const char* reason;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        std::vector<Measured> measured;
+        std::vector<Failed> failed;
+    };
+    std::vector<Case> cases = {
+        {"a missing plug-in first", {missing, FIXTURE_PROBE}, {{FIXTURE_PROBE, "Probe", nullptr}},
+         {{missing, "not found"}}},
+        {"a broken plug-in last", {FIXTURE_PROBE, FIXTURE_WRONG_MAGIC}, {{FIXTURE_PROBE, "Probe", nullptr}},
+         {{FIXTURE_WRONG_MAGIC, "wrong magic"}}},
+        // With its note level at 0 the probe passes its input through: the quiet sine mix alone.
+        {"the input reaches an effect, the parameter every run", {FIXTURE_PROBE, "--param", "Gain=0"},
+         {{FIXTURE_PROBE, "Probe", "-20.0"}}, {}},
+    };
+#ifdef QUIBO_INSTRUMENT_PATH
+    cases.push_back({"both builds", {QUIBO_INSTRUMENT_PATH, QUIBO_EFFECT_PATH},
+                     {{QUIBO_INSTRUMENT_PATH, "Quibo", nullptr}, {QUIBO_EFFECT_PATH, "Quibo", nullptr}}, {}});
+#endif
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--bench", "--bench-seconds", "0.5"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const RunResult result = runRender(folder, arguments);
+        const std::vector<std::string> out = lines(result.out);
+        ASSERT_EQ(out.size(), 1 + c.measured.size()) << c.what << "\n" << result.out << result.err;
+        EXPECT_EQ(out[0].rfind("bench: 48000 Hz, block 512, 0.5 s of the demo riff at 120 BPM", 0), 0u)
+            << c.what << ": " << out[0];
+        for (size_t i = 0; i < c.measured.size(); ++i) {
+            const Measured& expected = c.measured[i];
+            const std::string& line = out[1 + i];
+            EXPECT_EQ(line.rfind(expected.path + " (" + expected.name + "): ", 0), 0u) << c.what << ": " << line;
+            const size_t factorEnd = line.find("x real time, peak ");
+            ASSERT_NE(factorEnd, std::string::npos) << c.what << ": " << line;
+            const size_t factorStart = line.rfind(' ', factorEnd) + 1;
+            EXPECT_GT(std::atof(line.substr(factorStart, factorEnd - factorStart).c_str()), 0.0) << line;
+            const std::string peak = line.substr(factorEnd + 18, line.find(" dBFS") - factorEnd - 18);
+            if (expected.peak)
+                EXPECT_EQ(peak, expected.peak) << c.what << ": " << line;
+            else
+                EXPECT_GT(std::atof(peak.c_str()), -40.0) << c.what << ": " << line;
+            EXPECT_EQ(line.find("NON-FINITE"), std::string::npos) << line;
+        }
+        const std::vector<std::string> errors = lines(result.err);
+        ASSERT_EQ(errors.size(), c.failed.size()) << c.what << "\n" << result.err;
+        for (size_t i = 0; i < c.failed.size(); ++i) {
+            EXPECT_NE(errors[i].find(c.failed[i].path), std::string::npos) << c.what << ": " << errors[i];
+            EXPECT_NE(errors[i].find(c.failed[i].reason), std::string::npos) << c.what << ": " << errors[i];
+        }
+        EXPECT_EQ(result.exitCode, c.failed.empty() ? 0 : 1) << c.what;
+    }
+    EXPECT_TRUE(folder.entries().empty()) << "the bench writes no file";
+}
+
+#ifdef QUIBO_INSTRUMENT_PATH
+// --info names the file the plug-in keeps its options in, and the plug-in, saving it as
+// it closes, agrees: that file is the one that appears.
+TEST(RenderCli, InfoNamesTheSettingsFileThePluginWrites) {
+    for (const char* moduleName : {"Quibo.so", "my.clavi.so"}) {
+        TemporaryFolder folder;
+        writeBytes(folder.file(moduleName), readBytes(QUIBO_INSTRUMENT_PATH));
+        const std::string settings = folder.file(std::string(moduleName).substr(0, std::strlen(moduleName) - 3) + ".dat");
+        const RunResult result = runRender(folder, {"--info", folder.file(moduleName)});
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_NE(result.out.find("\nsettings file: " + settings + "\n"), std::string::npos) << result.out;
+        EXPECT_TRUE(fileExists(settings)) << settings;
+        EXPECT_EQ(folder.entries().size(), 2u);
+    }
+}
+
+// Factory program 0 has both LFO rates at 0.5 (2.50 Hz); the beat frequency follows the
+// tempo quibo-render answers with, cut to whole beats per minute.
+TEST(RenderCli, InfoShowsTheEditorsRateReadoutsAtTheHostTempo) {
+    TemporaryFolder folder;
+    struct Case {
+        std::vector<std::string> tempo;
+        const char* readout;
+    };
+    const std::vector<Case> cases = {{{}, "2.50/2.00 Hz"}, {{"--tempo", "90.7"}, "2.50/1.50 Hz"}};
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = {"--info", QUIBO_INSTRUMENT_PATH};
+        arguments.insert(arguments.end(), c.tempo.begin(), c.tempo.end());
+        const RunResult result = runRender(folder, arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        for (const char* name : {"   11  WahWah LFO-Speed ", "   20  Phaser Rate "}) {
+            const std::string line = lineStartingWith(result.out, name);
+            ASSERT_FALSE(line.empty()) << name << "\n" << result.out;
+            EXPECT_EQ(line.substr(line.size() - std::strlen(c.readout)), c.readout) << line;
+        }
+        EXPECT_EQ(lineStartingWith(result.out, "   21  Phaser Depth ").find(" Hz"), std::string::npos);
+        EXPECT_NE(lineStartingWith(result.out, "    #  name ").find("editor readout"), std::string::npos);
+    }
+}
+#endif
 
 }  // namespace
