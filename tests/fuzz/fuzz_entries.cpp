@@ -235,7 +235,7 @@ std::string dispatchOne(AEffect* effect, ByteReader& in, EventBlock& events) {
     default:
         break;
     }
-    effect->dispatcher(effect, opcode, index, value, ptr, opt);
+    intptr_t answer = effect->dispatcher(effect, opcode, index, value, ptr, opt);
 
     size_t limit = textLimitOf(opcode);
     if (limit) {
@@ -243,7 +243,9 @@ std::string dispatchOne(AEffect* effect, ByteReader& in, EventBlock& events) {
             if (buffer[i] != kGuardByte)
                 return "opcode " + std::to_string(opcode) + " index " + std::to_string(index) + " wrote byte " +
                        std::to_string(i) + " of its text answer, past " + std::to_string(limit);
-        if (memchr(buffer.data(), 0, limit) == nullptr)
+        // The name queries always answer; the others say with 1 that they did.
+        bool answered = answer != 0 || (opcode >= effGetProgramName && opcode <= effGetParamName);
+        if (answered && memchr(buffer.data(), 0, limit) == nullptr)
             return "opcode " + std::to_string(opcode) + " left its text without an end";
     }
     return {};
