@@ -1,5 +1,6 @@
 // What a host sees of a plug-in, printed for people: identity, flags, pins, canDo
-// answers, parameters and programs.
+// answers, parameters (with the editor's LFO-rate readouts at the host tempo the plug-in
+// is given) and programs.
 #pragma once
 
 #include <cstdio>
