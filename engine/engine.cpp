@@ -5,7 +5,9 @@
 #include "engine/dsp/soft_clip.h"
 
 float usableSampleRate(float sampleRate) {
-    return std::isfinite(sampleRate) && sampleRate > 0 ? sampleRate : 44100.0f;
+    // A rate no audio interface runs at (a garbage value from a host) would overflow the
+    // sizes derived from it; such a rate, or one that is not a number, plays as 44.1 kHz.
+    return sampleRate >= kLowestUsableRate && sampleRate <= kHighestUsableRate ? sampleRate : 44100.0f;
 }
 
 Engine::Engine(float rate, int32_t tuning) : sampleRate(usableSampleRate(rate)), rateRatio(48000.0f / sampleRate) {

@@ -12,7 +12,9 @@
 #include "engine/pickup_tone.h"
 #include "engine/wah.h"
 
-// Rates that are not finite or not positive are played as 44.1 kHz.
+// Rates outside what audio interfaces run at, or not numbers, are played as 44.1 kHz.
+constexpr float kLowestUsableRate = 1000.0f;
+constexpr float kHighestUsableRate = 768000.0f;
 float usableSampleRate(float sampleRate);
 
 // Every string hears the coupling signal and passes it on directly into the sum the

@@ -12,36 +12,20 @@
 #include <cstring>
 #include <string>
 
+#include "tests/support/xvfb_server.h"
+
 namespace {
 
 // An Xvfb of our own on a free display number, for the whole suite.
 class EditorWindow : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0) return;
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        server = fork();
-        if (server == 0) {
-            close(ready[0]);
-            freopen("/dev/null", "w", stderr);
-            const std::string fd = std::to_string(ready[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24",
-                  "-nolisten", "tcp", (char*)nullptr);
-            _exit(127);
-        }
-        close(ready[1]);
-        pollfd waiting{ready[0], POLLIN, 0};
-        char number[16] = {};
-        if (poll(&waiting, 1, 10000) == 1 && read(ready[0], number, sizeof number - 1) > 0)
-            display = ":" + std::string(number, strcspn(number, "\n"));
-        close(ready[0]);
+        server = new XvfbServer(800, 600);
+        display = server->display();
     }
     static void TearDownTestSuite() {
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
+        delete server;
+        server = nullptr;
     }
     void SetUp() override {
         if (display.empty()) GTEST_SKIP() << "no Xvfb";
@@ -60,11 +44,11 @@ protected:
         return line;
     }
 
-    static pid_t server;
+    static XvfbServer* server;
     static std::string display;
 };
 
-pid_t EditorWindow::server = -1;
+XvfbServer* EditorWindow::server = nullptr;
 std::string EditorWindow::display;
 
 void sendDeleteWindow(const std::string& displayName, unsigned long window) {

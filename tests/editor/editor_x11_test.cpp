@@ -25,6 +25,7 @@
 #include "host/midi_event_list.h"
 #include "host/plugin_host.h"
 #include "platform/gui/option_menu.h"
+#include "tests/support/xvfb_server.h"
 
 namespace {
 
@@ -105,31 +106,14 @@ private:
 class EditorInXvfb : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (access("/usr/bin/Xvfb", X_OK) != 0 || std::system("command -v xdotool >/dev/null") != 0) return;
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        server = fork();
-        if (server == 0) {
-            close(ready[0]);
-            if (!std::freopen("/dev/null", "w", stderr)) _exit(126);
-            const std::string fd = std::to_string(ready[1]);
-            execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten",
-                  "tcp", (char*)nullptr);
-            _exit(127);
-        }
-        close(ready[1]);
-        pollfd waiting{ready[0], POLLIN, 0};
-        char number[16] = {};
-        if (poll(&waiting, 1, 10000) == 1 && read(ready[0], number, sizeof number - 1) > 0)
-            display = ":" + std::string(number, strcspn(number, "\n"));
-        close(ready[0]);
+        if (std::system("command -v xdotool >/dev/null") != 0) return;
+        server = new XvfbServer(1024, 768);
+        display = server->display();
         if (!display.empty()) setenv("DISPLAY", display.c_str(), 1);
     }
     static void TearDownTestSuite() {
-        if (server > 0) {
-            kill(server, SIGTERM);
-            waitpid(server, nullptr, 0);
-        }
+        delete server;
+        server = nullptr;
     }
 
     void SetUp() override {
@@ -169,14 +153,14 @@ protected:
         return lines;
     }
 
-    static pid_t server;
+    static XvfbServer* server;
     static std::string display;
     fs::path folder;
     std::unique_ptr<PluginInstance> plugin;
     std::unique_ptr<HostEditorThread> editorThread;
 };
 
-pid_t EditorInXvfb::server = -1;
+XvfbServer* EditorInXvfb::server = nullptr;
 std::string EditorInXvfb::display;
 
 std::string at(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
