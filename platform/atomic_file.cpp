@@ -39,6 +39,8 @@ bool replaceFileAtomically(const std::string& path, const std::string& contents)
     return false;
 }
 
+bool canWriteFolder(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
+
 bool makeFolders(const std::string& path) {
     struct stat st{};
     if (path.empty()) return false;

@@ -8,5 +8,8 @@
 // `path`. Returns false (leaving any old file untouched) when that is not possible.
 bool replaceFileAtomically(const std::string& path, const std::string& contents);
 
+// Whether new files can be made in a folder.
+bool canWriteFolder(const std::string& path);
+
 // Creates a folder and its parents (mode 0755); true if it exists afterwards.
 bool makeFolders(const std::string& path);

@@ -115,18 +115,20 @@ void CPlugin::makeSettingsPath() {
 }
 
 void CPlugin::loadSettings() {
-    // Beside the module first; a system-wide install keeps it in the user's folder.
-    // (A folder in the file's place opens but gives nothing: that counts as unreadable.)
-    std::ifstream in(settingsPath, std::ios::binary);
-    if (!in.is_open() || in.peek() == std::char_traits<char>::eof()) {
-        in.close();
-        in.clear();
-        std::string fallback = userSettingsPath(settingsPath);
-        if (fallback.empty()) return;
-        in.open(fallback, std::ios::binary);
-        if (!in.is_open()) return;
+    // Beside the module first. Where that folder cannot be written (a system-wide
+    // install) every save went to the user's folder, so a file there is the newer one.
+    std::string beside = settingsPath;
+    std::string user = userSettingsPath(settingsPath);
+    const std::string* order[2] = {&beside, &user};
+    if (!user.empty() && !canWriteFolder(folderOf(beside))) std::swap(order[0], order[1]);
+    for (const std::string* path : order) {
+        if (path->empty()) continue;
+        std::ifstream in(*path, std::ios::binary);
+        // (A folder in the file's place opens but gives nothing: that counts as unreadable.)
+        if (!in.is_open() || in.peek() == std::char_traits<char>::eof()) continue;
+        readSettings(in, settings);
+        return;
     }
-    readSettings(in, settings);
 }
 
 void CPlugin::saveSettings() {

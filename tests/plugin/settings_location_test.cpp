@@ -38,6 +38,40 @@ TEST(SettingsLocation, ReadOnlyModuleFolderFallsBackToTheUserFolder) {
     unsetenv("XDG_CONFIG_HOME");
 }
 
+// Makes a folder unwritable, even for root, while alive (where the file system allows).
+class ImmutableFolder {
+public:
+    explicit ImmutableFolder(const std::string& folder) : folder(folder) {
+        made = std::system(("chattr +i '" + folder + "' 2>/dev/null").c_str()) == 0;
+    }
+    ~ImmutableFolder() {
+        if (made) std::system(("chattr -i '" + folder + "'").c_str());
+    }
+    std::string folder;
+    bool made;
+};
+
+TEST(SettingsLocation, ASystemWideInstallKeepsTheUsersChanges) {
+    PluginCopy copy(Build::Instrument);
+    std::string config = copy.folder() + "-config";
+    setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+    copy.load().reset();  // a file beside the module, as an installer might leave it
+    std::string beside = readFile(copy.settingsPath());
+    ImmutableFolder readOnly(copy.folder());
+    if (!readOnly.made) GTEST_SKIP() << "this file system cannot make a folder read-only for root";
+
+    copy.load().reset();
+    std::string user = config + "/quibo/Quibo.dat";
+    EXPECT_EQ(readFile(user), beside) << "saved where it can be";
+    std::string changed = beside;
+    changed.replace(changed.find("Tuning=4"), 8, "Tuning=6");
+    std::ofstream(user) << changed;
+    copy.load().reset();
+    EXPECT_EQ(readFile(user), changed) << "the user's file is read, not the stale one beside the module";
+    unsetenv("XDG_CONFIG_HOME");
+    fs::remove_all(config);
+}
+
 TEST(SettingsLocation, TwoProcessesSavingInALoopNeverLeaveADamagedFile) {
     PluginCopy copy(Build::Instrument);
     copy.load().reset();
