@@ -170,5 +170,14 @@ void KeyVoices::releaseStep(int32_t k) {
     } else {
         keyActive[k] = 0;
         silenceString(s);
+        voiceEnded = true;
     }
+}
+
+void KeyVoices::dropEndedKeys() {
+    int32_t kept = 0;
+    for (int32_t n = 0; n < activeKeyCount; ++n)
+        if (keyActive[activeKeys[n]]) activeKeys[kept++] = activeKeys[n];
+    activeKeyCount = kept;
+    voiceEnded = false;
 }

@@ -48,6 +48,7 @@ struct KeyVoices {
     StringVoice stringVoices[kNumKeys];
     AttackPlayer attackPlayers[kNumKeys];
     std::unique_ptr<float[]> rings;  // one ring per string, allocated once per engine
+    bool voiceEnded = false;         // a release ran out in this sample
 
     // Allocates the string rings for this rate; run while the engine is being built.
     void allocate(float rate);
@@ -73,6 +74,7 @@ struct KeyVoices {
             float v = stringVoices[k - kLowestKey].step(a + stringCoupling);
             sum += v * keyGain[k];
         }
+        if (voiceEnded) dropEndedKeys();
         return sum;
     }
 
@@ -83,5 +85,8 @@ private:
     }
     StringVoice& string(int32_t key) { return stringVoices[key - kLowestKey]; }
     void silenceString(StringVoice& s);
+    // Keys whose voices have ended leave the list at once rather than at the next
+    // note-on, so they cost nothing while the instrument rests.
+    void dropEndedKeys();
     void releaseStep(int32_t k);
 };
