@@ -48,17 +48,27 @@ void Engine::readSettings(const EngineControls& c) {
 }
 
 void Engine::render(const float* input0, const float* input1, float* output0, float* output1, int32_t n) {
+    // The phaser's eight stages form one long chain; each sample's stages are stepped
+    // between the next sample's voices, which are independent work beside that chain,
+    // so each output sample is written one pass late (the last one after the loop).
+    bool phaserPending = false;
+    auto writeOutput = [&](int32_t i) {
+        float y = softClip(phaser.finish());
+        output0[i] = y;
+        output1[i] = y;
+    };
     for (int32_t i = 0; i < n; ++i) {
         // Read the inputs before writing: a host may pass the same buffers for both.
         float external = input0 ? 0.5f * (input0[i] + input1[i]) : 0.0f;
-        float S = voices.render(limitedCoupling(pickupTone.stringCoupling) * couplingScale);
+        float coupling = limitedCoupling(pickupTone.stringCoupling) * couplingScale;
+        float S = voices.render(coupling, [this] { phaser.stepStage(); });
+        if (phaserPending) writeOutput(i - 1);
         float x = pickupTone.step(S, toneSettings);
         if (input0) x = x + external;
         x = wah.process(x, wahSettings);
         x = overdrive.process(x, driveSettings);
-        x = phaser.process(x, phaserSettings);
-        float y = softClip(x);
-        output0[i] = y;
-        output1[i] = y;
+        phaser.begin(x, phaserSettings);
+        phaserPending = true;
     }
+    if (phaserPending) writeOutput(n - 1);
 }

@@ -64,7 +64,9 @@ struct KeyVoices {
 
     // The sum of every sounding voice for one sample; each string also receives the
     // coupling signal of the pickup stage.
-    float render(float stringCoupling) {
+    // `sideWork` runs after each voice: independent work of the caller's, interleaved.
+    template <typename SideWork>
+    float render(float stringCoupling, SideWork&& sideWork) {
         float sum = 0;
         for (int32_t n = 0; n < activeKeyCount; ++n) {
             int32_t k = activeKeys[n];
@@ -73,9 +75,14 @@ struct KeyVoices {
             float a = attackPlayers[k - kLowestKey].step();
             float v = stringVoices[k - kLowestKey].step(a + stringCoupling);
             sum += v * keyGain[k];
+            sideWork();
         }
         if (voiceEnded) dropEndedKeys();
         return sum;
+    }
+
+    float render(float stringCoupling) {
+        return render(stringCoupling, [] {});
     }
 
 private:

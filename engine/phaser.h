@@ -31,20 +31,41 @@ struct Phaser {
     }
 
     float process(float x, const PhaserSettings& s) {
-        float w = phaserWetSmoother.step(s.phaserOn);
-        if (w > 1e-6f) {
-            float t = phaserLfo.step();
-            float d = phaserDepthSmoother.step(s.phaserDepth);
-            float m = phaserCenterSmoother.step(s.phaserCenter);
-            float L = t * d + m;
-            float v = x + 0.4f * phaserFeedback + DENORMAL_OFFSET;
-            for (int k = 0; k < kPhaserStageCount; ++k) {
-                float old = phaserStages[k];
-                phaserStages[k] = v + old * L;
-                v = old - phaserStages[k] * L;
-            }
-            phaserFeedback = v;
-        }
-        return x + w * phaserFeedback;
+        begin(x, s);
+        return finish();
     }
+
+    // The same step taken apart, so the render loop can spread the eight stages of one
+    // sample between the voices of the next: the chain through the stages is long, and
+    // the voices give the processor independent work to do meanwhile.
+    void begin(float x, const PhaserSettings& s) {
+        input = x;
+        wet = phaserWetSmoother.step(s.phaserOn);
+        nextStage = kPhaserStageCount;
+        if (!(wet > 1e-6f)) return;
+        float t = phaserLfo.step();
+        float d = phaserDepthSmoother.step(s.phaserDepth);
+        float m = phaserCenterSmoother.step(s.phaserCenter);
+        coefficient = t * d + m;
+        carried = x + 0.4f * phaserFeedback + DENORMAL_OFFSET;
+        nextStage = 0;
+    }
+
+    void stepStage() {
+        if (nextStage >= kPhaserStageCount) return;
+        float old = phaserStages[nextStage];
+        phaserStages[nextStage] = carried + old * coefficient;
+        carried = old - phaserStages[nextStage] * coefficient;
+        if (++nextStage == kPhaserStageCount) phaserFeedback = carried;
+    }
+
+    float finish() {
+        while (nextStage < kPhaserStageCount) stepStage();
+        return input + wet * phaserFeedback;
+    }
+
+private:
+    // The sample in flight between begin and finish.
+    float input = 0, wet = 0, coefficient = 0, carried = 0;
+    int nextStage = kPhaserStageCount;
 };
