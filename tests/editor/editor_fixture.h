@@ -14,6 +14,7 @@
 #include "editor/plugin_editor.h"
 #include "platform/gui/offscreen_window.h"
 #include "shell/plugin.h"
+#include "tests/support/plugin_defaults.h"
 
 struct EditorHost {
     static std::vector<std::pair<int32_t, int32_t>>& gestures() {  // opcode, index
@@ -43,13 +44,7 @@ protected:
         EditorHost::gestures().clear();
         EditorHost::tempo() = 120.0;
         plugin = std::make_unique<CPlugin>(&EditorHost::callback);
-        // Every test starts from the default options, whatever the settings file holds.
-        plugin->settings.tuning = 4;
-        plugin->settings.velocityCurve = 2;
-        plugin->settings.transpose = 2;
-        for (int i = 0; i < kNumParams; ++i) plugin->settings.controllerMap[i] = kParameterInfo[i].defaultController;
-        plugin->buildVelocityTable();
-        plugin->applyTranspose();
+        useDefaultSettings(*plugin);
         editor = static_cast<CPluginEditor*>(plugin->getEditor());
         ASSERT_NE(editor, nullptr);
         background = new CBitmap(kBmpBackground);

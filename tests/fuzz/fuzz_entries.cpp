@@ -10,6 +10,7 @@
 
 #include "shell/plugin.h"
 #include "shell/settings_file.h"
+#include "tests/support/plugin_defaults.h"
 
 namespace {
 
@@ -42,27 +43,10 @@ private:
 };
 
 // The host side: a version, and a time record whose tempo the input may spoil.
-struct FuzzHost {
-    static VstTimeInfo timeInfo;
-    static bool answerTime;
-    static intptr_t callback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-        if (opcode == audioMasterVersion) return 2400;
-        if (opcode == audioMasterGetTime) return answerTime ? reinterpret_cast<intptr_t>(&timeInfo) : 0;
-        return 0;
-    }
-};
-VstTimeInfo FuzzHost::timeInfo{};
-bool FuzzHost::answerTime = true;
+using FuzzHost = TimeAnsweringHost;
 
 // Rates a host may really use, from a telephone line to far beyond studio rates.
 constexpr float kRates[] = {44100, 48000, 8000, 11025, 22050, 32000, 88200, 96000, 192000, 384000};
-
-void setDefaults(GlobalSettings& settings) {
-    settings.tuning = 4;
-    settings.velocityCurve = 2;
-    settings.transpose = 2;
-    for (int i = 0; i < kNumParams; ++i) settings.controllerMap[i] = kParameterInfo[i].defaultController;
-}
 
 // A fresh instance with the default global options, whatever an earlier run left in
 // the settings file beside the program, so every input replays alike.
@@ -71,7 +55,7 @@ std::unique_ptr<CPlugin> makePlugin() {
     FuzzHost::timeInfo = VstTimeInfo{};
     FuzzHost::timeInfo.tempo = 120;
     auto plugin = std::make_unique<CPlugin>(&FuzzHost::callback);
-    setDefaults(plugin->settings);
+    setDefaultSettings(plugin->settings);
     plugin->buildVelocityTable();
     plugin->applyTranspose();
     return plugin;
@@ -285,7 +269,7 @@ std::string fuzzSettingsReader(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     GlobalSettings fromStream;
-    setDefaults(fromStream);
+    setDefaultSettings(fromStream);
     {
         std::istringstream stream(text);
         readSettings(stream, fromStream);

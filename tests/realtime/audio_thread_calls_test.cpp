@@ -16,9 +16,6 @@
 #include "tests/realtime/lock_free_host.h"
 #include "tests/shell/shell_fixture.h"
 
-VstTimeInfo TestHost::timeInfo;
-bool TestHost::answerTime = true;
-
 namespace {
 
 constexpr int kBlock = 512;

@@ -1,8 +1,5 @@
 #include "tests/shell/shell_fixture.h"
 
-VstTimeInfo TestHost::timeInfo;
-bool TestHost::answerTime = true;
-
 TEST_F(ShellTest, VelocityCurvesMapTheSampleRows) {
     const int velocities[] = {1, 11, 12, 16, 25, 26, 32, 37, 38, 64, 96, 127};
     const int expected[4][12] = {{1, 11, 12, 16, 25, 26, 32, 37, 38, 64, 96, 127},

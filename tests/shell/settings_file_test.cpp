@@ -4,19 +4,13 @@
 #include <sstream>
 
 #include "shell/settings_file.h"
+#include "tests/support/plugin_defaults.h"
 
 namespace {
 
-void setDefaults(GlobalSettings& s) {
-    s.tuning = 4;
-    s.velocityCurve = 2;
-    s.transpose = 2;
-    for (int i = 0; i < kNumParams; ++i) s.controllerMap[i] = kParameterInfo[i].defaultController;
-}
-
 std::string defaultFile() {
     GlobalSettings s;
-    setDefaults(s);
+    setDefaultSettings(s);
     return formatSettings(s);
 }
 
@@ -31,7 +25,7 @@ std::string withLine(int number, const std::string& text) {
 std::unique_ptr<GlobalSettings> readFrom(const std::string& text) {
     auto result = std::make_unique<GlobalSettings>();
     GlobalSettings& s = *result;
-    setDefaults(s);
+    setDefaultSettings(s);
     for (int i = 0; i < kNumParams; ++i) s.controllerMap[i] = 99;  // shows what was read
     s.tuning = s.velocityCurve = s.transpose = 99;
     std::istringstream in(text);
@@ -54,7 +48,7 @@ TEST(SettingsFile, DefaultsAreWrittenAsTwentySixLinesInOrder) {
 
 TEST(SettingsFile, WhatIsWrittenReadsBackWhole) {
     GlobalSettings s;
-    setDefaults(s);
+    setDefaultSettings(s);
     s.controllerMap[9] = 11;
     s.controllerMap[0] = -5;
     s.tuning = 7;

@@ -9,16 +9,9 @@
 
 #include "host/midi_event_list.h"
 #include "shell/plugin.h"
+#include "tests/support/plugin_defaults.h"
 
-struct TestHost {
-    static VstTimeInfo timeInfo;
-    static bool answerTime;
-    static intptr_t callback(AEffect*, int32_t opcode, int32_t, intptr_t, void*, float) {
-        if (opcode == audioMasterVersion) return 2400;
-        if (opcode == audioMasterGetTime) return answerTime ? reinterpret_cast<intptr_t>(&timeInfo) : 0;
-        return 0;
-    }
-};
+using TestHost = TimeAnsweringHost;
 
 class ShellTest : public ::testing::Test {
 protected:
@@ -27,12 +20,7 @@ protected:
         TestHost::timeInfo = VstTimeInfo{};
         TestHost::timeInfo.tempo = 120;
         plugin = std::make_unique<CPlugin>(&TestHost::callback);
-        plugin->settings.tuning = 4;
-        plugin->settings.velocityCurve = 2;
-        plugin->settings.transpose = 2;
-        for (int i = 0; i < kNumParams; ++i) plugin->settings.controllerMap[i] = kParameterInfo[i].defaultController;
-        plugin->buildVelocityTable();
-        plugin->applyTranspose();
+        useDefaultSettings(*plugin);
     }
 
     void start() {
