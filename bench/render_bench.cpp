@@ -40,16 +40,20 @@ void renderScenario(benchmark::State& state, const char* path, int keys, Effects
         state.SkipWithError("plug-in did not load");
         return;
     }
+    // The keys are spread over the keyboard and struck again every second while held,
+    // so their strings keep ringing instead of dying away behind their silence gates.
     MidiEventList notes;
-    for (int k = 0; k < keys; ++k) notes.add(0, 0x90, (uint8_t)(41 + k), 100);
-    if (keys > 0) plugin->processEvents(notes.events());
+    const int spacing = keys > 1 ? 59 / (keys - 1) : 0;
+    for (int k = 0; k < keys; ++k) notes.add(0, 0x90, (uint8_t)(41 + spacing * k), 100);
+    const int strikeEvery = (int)(kRate / kBlock);
     std::vector<float> left(kBlock), right(kBlock), inL(kBlock), inR(kBlock);
     for (int i = 0; i < kBlock; ++i) inL[i] = inR[i] = withInput ? 0.3f * std::sin(i * 0.05f) : 0.0f;
     float* outs[2] = {left.data(), right.data()};
     float* ins[2] = {inL.data(), inR.data()};
     MidiEventList empty;
+    int block = 0;
     for (auto _ : state) {
-        plugin->processEvents(empty.events());
+        plugin->processEvents(keys > 0 && block++ % strikeEvery == 0 ? notes.events() : empty.events());
         plugin->processReplacing(ins, outs, kBlock);
         benchmark::DoNotOptimize(left.data());
     }

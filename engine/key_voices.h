@@ -74,7 +74,10 @@ struct KeyVoices {
             if (keyReleased[k]) releaseStep(k);
             float a = attackPlayers[k - kLowestKey].step();
             float v = stringVoices[k - kLowestKey].step(a + stringCoupling);
-            sum += v * keyGain[k];
+            // A silent voice (a string frozen by its gate) would add a zero, which leaves
+            // the sum exactly as it is; skipping it keeps such voices off the chain of
+            // additions every sample has to wait for.
+            if (v != 0) sum += v * keyGain[k];
             sideWork();
         }
         if (voiceEnded) dropEndedKeys();

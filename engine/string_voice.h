@@ -37,8 +37,9 @@ struct StringVoice {
     float step(float in) {
         smoothedGain = gainTake * loopGain + gainKeep * smoothedGain;
         int32_t w = writeIndex;
-        buffer[w] = smoothedGain * loopState + in;
-        float level = std::fabs(buffer[w]) + DENORMAL_OFFSET;
+        float written = smoothedGain * loopState + in;
+        buffer[w] = written;
+        float level = std::fabs(written) + DENORMAL_OFFSET;
         if (level < peak)
             peak = peak * peakDecay;
         else
