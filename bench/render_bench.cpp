@@ -34,14 +34,18 @@ std::unique_ptr<PluginInstance> start(const char* path, Effects effects) {
     return plugin;
 }
 
-void renderScenario(benchmark::State& state, const char* path, int keys, Effects effects, bool withInput) {
+enum Strikes { kStruckOnce, kStruckEverySecond };
+
+void renderScenario(benchmark::State& state, const char* path, int keys, Effects effects, bool withInput,
+                    Strikes strikes) {
     auto plugin = start(path, effects);
     if (!plugin) {
         state.SkipWithError("plug-in did not load");
         return;
     }
-    // The keys are spread over the keyboard and struck again every second while held,
-    // so their strings keep ringing instead of dying away behind their silence gates.
+    // The keys are spread over the keyboard and held: struck once (over a long run the
+    // strings die away behind their silence gates), or struck again every second, so
+    // the strings keep ringing.
     MidiEventList notes;
     const int spacing = keys > 1 ? 59 / (keys - 1) : 0;
     for (int k = 0; k < keys; ++k) notes.add(0, 0x90, (uint8_t)(41 + spacing * k), 100);
@@ -53,7 +57,9 @@ void renderScenario(benchmark::State& state, const char* path, int keys, Effects
     MidiEventList empty;
     int block = 0;
     for (auto _ : state) {
-        plugin->processEvents(keys > 0 && block++ % strikeEvery == 0 ? notes.events() : empty.events());
+        bool strike = keys > 0 && (strikes == kStruckEverySecond ? block % strikeEvery == 0 : block == 0);
+        ++block;
+        plugin->processEvents(strike ? notes.events() : empty.events());
         plugin->processReplacing(ins, outs, kBlock);
         benchmark::DoNotOptimize(left.data());
     }
@@ -95,14 +101,19 @@ void afterDecayScenario(benchmark::State& state, const char* path, int keys, boo
 
 }  // namespace
 
-BENCHMARK_CAPTURE(renderScenario, Instrument_Idle, QUIBO_INSTRUMENT_PATH, 0, kDry, false);
-BENCHMARK_CAPTURE(renderScenario, Instrument_1Key, QUIBO_INSTRUMENT_PATH, 1, kDry, false);
-BENCHMARK_CAPTURE(renderScenario, Instrument_10Keys, QUIBO_INSTRUMENT_PATH, 10, kDry, false);
-BENCHMARK_CAPTURE(renderScenario, Instrument_60Keys, QUIBO_INSTRUMENT_PATH, 60, kDry, false);
-BENCHMARK_CAPTURE(renderScenario, Instrument_10Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 10, kAllEffects, false);
-BENCHMARK_CAPTURE(renderScenario, Instrument_60Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 60, kAllEffects, false);
+BENCHMARK_CAPTURE(renderScenario, Instrument_Idle, QUIBO_INSTRUMENT_PATH, 0, kDry, false, kStruckOnce);
+BENCHMARK_CAPTURE(renderScenario, Instrument_1Key, QUIBO_INSTRUMENT_PATH, 1, kDry, false, kStruckOnce);
+BENCHMARK_CAPTURE(renderScenario, Instrument_10Keys, QUIBO_INSTRUMENT_PATH, 10, kDry, false, kStruckOnce);
+BENCHMARK_CAPTURE(renderScenario, Instrument_60Keys, QUIBO_INSTRUMENT_PATH, 60, kDry, false, kStruckOnce);
+BENCHMARK_CAPTURE(renderScenario, Instrument_10Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 10, kAllEffects, false, kStruckOnce);
+BENCHMARK_CAPTURE(renderScenario, Instrument_60Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 60, kAllEffects, false, kStruckOnce);
+BENCHMARK_CAPTURE(renderScenario, Ringing_1Key, QUIBO_INSTRUMENT_PATH, 1, kDry, false, kStruckEverySecond);
+BENCHMARK_CAPTURE(renderScenario, Ringing_10Keys, QUIBO_INSTRUMENT_PATH, 10, kDry, false, kStruckEverySecond);
+BENCHMARK_CAPTURE(renderScenario, Ringing_60Keys, QUIBO_INSTRUMENT_PATH, 60, kDry, false, kStruckEverySecond);
+BENCHMARK_CAPTURE(renderScenario, Ringing_10Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 10, kAllEffects, false, kStruckEverySecond);
+BENCHMARK_CAPTURE(renderScenario, Ringing_60Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 60, kAllEffects, false, kStruckEverySecond);
 BENCHMARK_CAPTURE(afterDecayScenario, Instrument_10Keys_Held_After60s, QUIBO_INSTRUMENT_PATH, 10, false, 60);
 BENCHMARK_CAPTURE(afterDecayScenario, Instrument_10Keys_Released_After60s, QUIBO_INSTRUMENT_PATH, 10, true, 60);
-BENCHMARK_CAPTURE(renderScenario, Effect_Input_AllEffects, QUIBO_EFFECT_PATH, 0, kAllEffects, true);
+BENCHMARK_CAPTURE(renderScenario, Effect_Input_AllEffects, QUIBO_EFFECT_PATH, 0, kAllEffects, true, kStruckOnce);
 
 BENCHMARK_MAIN();

@@ -164,6 +164,11 @@ TEST(ThreadStress, RenderingWhileEveryOtherCallerChangesThePlugIn) {
     });
 
     std::this_thread::sleep_for(std::chrono::duration<double>(stressSeconds()));
+    // On a loaded machine an editor opening can take a while: every caller gets at least
+    // one full pass (within a bounded wait) before the run ends.
+    for (int wait = 0; wait < 3000 && (userInterface.count() == 0 || menuChoices.load() == 0 || render.count() == 0);
+         ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     stop.store(true);
     for (Worker* w : {&render, &automation, &programs, &learn, &userInterface}) w->join();
 
