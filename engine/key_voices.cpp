@@ -22,8 +22,10 @@ void KeyVoices::allocate(float rate) {
     minimumDamping = rate < 44100 ? kLowRateMinimumDamping : 0.0f;
     int32_t ringSize = stringRingSize(rate);
     rings.reset(new float[(size_t)ringSize * kNumKeys]());
-    stringVoices.rings = rings.get();
-    stringVoices.ringSize = ringSize;
+    for (int32_t j = 0; j < kNumKeys; ++j) {
+        stringVoices[j].buffer = rings.get() + (size_t)j * ringSize;
+        stringVoices[j].ringSize = ringSize;
+    }
 }
 
 void KeyVoices::rebuildVoices(int32_t tuning) {
@@ -41,21 +43,23 @@ void KeyVoices::rebuildVoices(int32_t tuning) {
     // Fresh voices, built in place: the rings were allocated with the engine.
     float peakDecay = std::pow(0.5f, 1 / (0.25f * sampleRate));
     float tuningRatio = noteFrequency[69] * 0.0022727272f;
-    StringVoices& s = stringVoices;
     for (int32_t j = 0; j < kNumKeys; ++j) {
         int32_t k = kLowestKey + j;
-        s.writeIndex[j] = 0;
-        s.readPosition[j] = s.loopState[j] = s.tap[j] = s.smoothedGain[j] = s.peak[j] = 0;
-        s.gainKeep[j] = 0.99f;
-        s.gainTake[j] = 1 - 0.99f;
-        s.peakDecay[j] = peakDecay;
+        StringVoice& s = stringVoices[j];
+        float* ring = s.buffer;
+        int32_t ringSize = s.ringSize;
+        s = StringVoice{};
+        s.buffer = ring;
+        s.ringSize = ringSize;
+        s.peakDecay = peakDecay;
         float p = notePeriod[k];
-        s.delay[j] = p;
-        s.basePeriod[j] = p;
-        if (p > 0) s.clearRing(j);
-        s.damping[j] = baseDamping(k);
-        s.transmission[j] = 1 - s.damping[j];
-        s.loopGain[j] = keyTable(k).loopGain;
+        s.delay = p;
+        s.basePeriod = p;
+        if (p > 0) s.clearRing();
+        s.transmission = 1;
+        s.damping = baseDamping(k);
+        s.transmission = 1 - s.damping;
+        s.loopGain = keyTable(k).loopGain;
         attackPlayers[j] = AttackPlayer(sampleRate, tuningRatio);
     }
 }
@@ -87,14 +91,13 @@ void KeyVoices::noteOn(int32_t key, int32_t velocity) {
     AttackPlayer& player = attackPlayers[key - kLowestKey];
     player.start(key + 12, velocity);
     KeyTableRow row = keyTable(key);
-    StringVoices& s = stringVoices;
-    int32_t j = key - kLowestKey;
+    StringVoice& s = string(key);
     keyDamping[key] = baseDamping(key) + damperAmount;
-    s.damping[j] = keyDamping[key];
-    s.transmission[j] = 1 - keyDamping[key];
-    s.loopGain[j] = (velocity * (1.0f / 127.0f) * 0.01f + 0.99f) * row.loopGain;
+    s.damping = keyDamping[key];
+    s.transmission = 1 - keyDamping[key];
+    s.loopGain = (velocity * (1.0f / 127.0f) * 0.01f + 0.99f) * row.loopGain;
     keyDetune[key] = pressureBend;
-    s.delay[j] = (1 - keyDetune[key]) * s.basePeriod[j];
+    s.delay = (1 - keyDetune[key]) * s.basePeriod;
     player.increment = player.increment * std::pow(2.0f, 3 * keyDetune[key]);
     keyGain[key] = 1;
 }
@@ -119,17 +122,15 @@ void KeyVoices::applyChannelPressure(int32_t pressure) {
     for (int32_t k = kLowestKey; k <= kHighestKey; ++k) {
         pressureBend = amount;
         keyDetune[k] = amount;
-        int32_t j = k - kLowestKey;
-        stringVoices.delay[j] = stringVoices.basePeriod[j] * (1 - amount);
+        string(k).delay = string(k).basePeriod * (1 - amount);
     }
 }
 
-void KeyVoices::silenceString(int32_t key) {
-    int32_t j = key - kLowestKey;
-    if (stringVoices.delay[j] > 0) stringVoices.clearRing(j);
-    stringVoices.transmission[j] = 0;
-    stringVoices.damping[j] = 0;
-    stringVoices.loopState[j] = 0;
+void KeyVoices::silenceString(StringVoice& s) {
+    if (s.delay > 0) s.clearRing();
+    s.transmission = 0;
+    s.damping = 0;
+    s.loopState = 0;
 }
 
 void KeyVoices::resetVoices() {
@@ -138,38 +139,37 @@ void KeyVoices::resetVoices() {
         keyReleased[k] = 1;
     }
     activeKeyCount = 0;
-    for (int32_t k = kLowestKey; k <= kHighestKey; ++k) silenceString(k);
+    for (StringVoice& s : stringVoices) silenceString(s);
 }
 
 void KeyVoices::applyDamper(float amount) {
     damperAmount = amount;
     for (int32_t k = kLowestKey; k <= kHighestKey; ++k) {
         if (keyReleased[k]) continue;
-        int32_t j = k - kLowestKey;
-        stringVoices.damping[j] = baseDamping(k) + damperAmount;
-        stringVoices.transmission[j] = 1 - stringVoices.damping[j];
+        StringVoice& s = string(k);
+        s.damping = baseDamping(k) + damperAmount;
+        s.transmission = 1 - s.damping;
     }
 }
 
 void KeyVoices::releaseStep(int32_t k) {
-    StringVoices& s = stringVoices;
-    int32_t j = k - kLowestKey;
+    StringVoice& s = string(k);
     if (releaseDamping[k] > keyDamping[k]) {
         // At low rates one ramp step is large enough to carry the damping past 1, where
         // the loop filter would grow instead of darken; at the usual rates it never gets there.
         keyDamping[k] = std::min(keyDamping[k] + dampingRampRate, kHighestDamping);
-        s.damping[j] = keyDamping[k];
-        s.transmission[j] = 1 - keyDamping[k];
+        s.damping = keyDamping[k];
+        s.transmission = 1 - keyDamping[k];
     }
     float threshold = k < 52 ? -0.08f : -0.03f;
     if (keyDetune[k] > pressureBend + threshold) {
         keyDetune[k] = keyDetune[k] - detuneRampRate;
-        s.delay[j] = (1 - keyDetune[k]) * s.basePeriod[j];
+        s.delay = (1 - keyDetune[k]) * s.basePeriod;
     } else if (keyGain[k] > 0) {
         keyGain[k] = keyGain[k] - fadeRate;
     } else {
         keyActive[k] = 0;
-        silenceString(k);
+        silenceString(s);
         voiceEnded = true;
     }
 }

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "engine/attack_player.h"
-#include "engine/string_voices.h"
+#include "engine/string_voice.h"
 
 constexpr int32_t kLowestKey = 29;
 constexpr int32_t kHighestKey = 88;
@@ -45,7 +45,7 @@ struct KeyVoices {
     // interpolated read overshoots near Nyquist enough to let their loops run away;
     // there every string gets at least this much damping. Zero at the usual rates.
     float minimumDamping = 0;
-    StringVoices stringVoices;  // slot j is key 29 + j
+    StringVoice stringVoices[kNumKeys];
     AttackPlayer attackPlayers[kNumKeys];
     std::unique_ptr<float[]> rings;  // one ring per string, allocated once per engine
     bool voiceEnded = false;         // a release ran out in this sample
@@ -63,18 +63,17 @@ struct KeyVoices {
     void applyDamper(float amount);
 
     // The sum of every sounding voice for one sample; each string also receives the
-    // coupling signal of the pickup stage. `sideWork` is independent work of the
-    // caller's, run between the voices so the two can overlap.
+    // coupling signal of the pickup stage.
+    // `sideWork` runs after each voice: independent work of the caller's, interleaved.
     template <typename SideWork>
     float render(float stringCoupling, SideWork&& sideWork) {
-        if (activeKeyCount >= kFourAtOnceFrom) return renderFourAtOnce(stringCoupling, sideWork);
         float sum = 0;
         for (int32_t n = 0; n < activeKeyCount; ++n) {
             int32_t k = activeKeys[n];
             if (!keyActive[k]) continue;
             if (keyReleased[k]) releaseStep(k);
             float a = attackPlayers[k - kLowestKey].step();
-            float v = stringVoices.step(k - kLowestKey, a + stringCoupling);
+            float v = stringVoices[k - kLowestKey].step(a + stringCoupling);
             // A silent voice (a string frozen by its gate) would add a zero, which leaves
             // the sum exactly as it is; skipping it keeps such voices off the chain of
             // additions every sample has to wait for.
@@ -90,51 +89,12 @@ struct KeyVoices {
     }
 
 private:
-    // With this many keys in the list the strings are stepped four at a time. Each key
-    // takes the same steps as above, in the same order for itself: release, strike,
-    // string; the voices are summed in list order.
-    static constexpr int32_t kFourAtOnceFrom = 32;
-
-    template <typename SideWork>
-    float renderFourAtOnce(float stringCoupling, SideWork& sideWork) {
-        alignas(16) float input[kStringSlots];
-        alignas(16) float output[kStringSlots];
-        alignas(16) uint8_t run[kStringSlots] = {};
-        for (int32_t n = 0; n < activeKeyCount; ++n) {
-            int32_t k = activeKeys[n];
-            if (!keyActive[k]) continue;
-            if (keyReleased[k]) releaseStep(k);
-            int32_t slot = k - kLowestKey;
-            input[slot] = attackPlayers[slot].step() + stringCoupling;
-            run[slot] = 1;
-        }
-        for (int32_t first = 0; first < kStringSlots; first += 4) {
-            int32_t running = run[first] + run[first + 1] + run[first + 2] + run[first + 3];
-            if (running >= 3) {
-                stringVoices.stepFour(first, input + first, run + first, output + first);
-            } else if (running > 0) {  // too few to be worth a vector step
-                for (int32_t slot = first; slot < first + 4; ++slot)
-                    if (run[slot]) output[slot] = stringVoices.step(slot, input[slot]);
-            } else {
-                continue;
-            }
-            sideWork();
-        }
-        float sum = 0;
-        for (int32_t n = 0; n < activeKeyCount; ++n) {
-            int32_t k = activeKeys[n];
-            int32_t slot = k - kLowestKey;
-            if (run[slot] && output[slot] != 0) sum += output[slot] * keyGain[k];
-        }
-        if (voiceEnded) dropEndedKeys();
-        return sum;
-    }
-
     float baseDamping(int32_t key) const {
         float d = keyTable(key).baseDamping;
         return d > minimumDamping ? d : minimumDamping;
     }
-    void silenceString(int32_t key);
+    StringVoice& string(int32_t key) { return stringVoices[key - kLowestKey]; }
+    void silenceString(StringVoice& s);
     // Keys whose voices have ended leave the list at once rather than at the next
     // note-on, so they cost nothing while the instrument rests.
     void dropEndedKeys();

@@ -19,13 +19,12 @@ void run(Engine& e, int n) {
 TEST(KeyVoices, MiddleCStrikeAtFullVelocity) {
     auto e = makeEngine(48000, 4);
     e->noteOn(60, 127);
-    const StringVoices& s = e->voices.stringVoices;
-    const int j = 60 - kLowestKey;
+    const StringVoice& s = e->voices.stringVoices[60 - kLowestKey];
     const AttackPlayer& p = e->voices.attackPlayers[60 - kLowestKey];
-    EXPECT_NEAR(s.basePeriod[j], 48000 / 261.6256, 0.01);
-    EXPECT_EQ(s.delay[j], s.basePeriod[j]);
-    EXPECT_FLOAT_EQ(s.loopGain[j], 0.995f);
-    EXPECT_EQ(s.damping[j], 0.0f) << "damper at 0";
+    EXPECT_NEAR(s.basePeriod, 48000 / 261.6256, 0.01);
+    EXPECT_EQ(s.delay, s.basePeriod);
+    EXPECT_FLOAT_EQ(s.loopGain, 0.995f);
+    EXPECT_EQ(s.damping, 0.0f) << "damper at 0";
     EXPECT_EQ(p.zone, 5) << "note 72";
     EXPECT_EQ(p.playLength, 601);
     EXPECT_FLOAT_EQ(p.increment, 16000.0f / 48000.0f);
@@ -76,14 +75,13 @@ TEST(KeyVoices, ReleaseDarkensDropsPitchFadesThenEnds) {
     e->noteOn(key, 127);
     run(*e, 2000);
     e->voices.noteOff(key);
-    const StringVoices& s = e->voices.stringVoices;
-    const int j = key - kLowestKey;
+    const StringVoice& s = e->voices.stringVoices[key - kLowestKey];
     run(*e, 119);
     EXPECT_NEAR(e->voices.keyDamping[key], 0.952f, 0.002f) << "darkened within about 2.5 ms";
-    EXPECT_GE(s.damping[j], e->voices.releaseDamping[key] - 0.001f);
+    EXPECT_GE(s.damping, e->voices.releaseDamping[key] - 0.001f);
     run(*e, 300 - 119 + 1);
     EXPECT_LE(e->voices.keyDetune[key], -0.03f + 1e-6) << "pitch drop of 3% in 300 samples";
-    EXPECT_NEAR(s.delay[j], 1.03f * s.basePeriod[j], 0.05f);
+    EXPECT_NEAR(s.delay, 1.03f * s.basePeriod, 0.05f);
     EXPECT_FLOAT_EQ(e->voices.keyGain[key], 1.0f);
     run(*e, 8000);
     EXPECT_GT(e->voices.keyGain[key], 0.0f);
@@ -91,7 +89,7 @@ TEST(KeyVoices, ReleaseDarkensDropsPitchFadesThenEnds) {
     EXPECT_TRUE(e->voices.keyActive[key]);
     run(*e, 9000);
     EXPECT_FALSE(e->voices.keyActive[key]) << "faded out in about 0.35 s";
-    EXPECT_EQ(s.loopState[j], 0.0f);
+    EXPECT_EQ(s.loopState, 0.0f);
 }
 
 TEST(KeyVoices, LowKeysDropFurther) {
@@ -107,9 +105,8 @@ TEST(KeyVoices, ReleaseUnderPressureDropsBelowThePressedPitch) {
     auto e = makeEngine(48000, 4);
     e->noteOn(40, 127);
     e->voices.applyChannelPressure(127);
-    const StringVoices& s = e->voices.stringVoices;
-    const int j = 40 - kLowestKey;
-    EXPECT_NEAR(s.delay[j], s.basePeriod[j] * (1 - 0.0080645f), 1e-3);
+    const StringVoice& s = e->voices.stringVoices[40 - kLowestKey];
+    EXPECT_NEAR(s.delay, s.basePeriod * (1 - 0.0080645f), 1e-3);
     e->voices.noteOff(40);
     run(*e, 900);
     EXPECT_NEAR(e->voices.keyDetune[40], 0.0080645f - 0.08f, 2e-4);
@@ -119,14 +116,13 @@ TEST(KeyVoices, RestrikeKeepsOneVoiceAndAddsToTheRingingString) {
     auto e = makeEngine();
     e->noteOn(64, 100);
     run(*e, 3000);
-    const StringVoices& s = e->voices.stringVoices;
-    const int j = 64 - kLowestKey;
+    const StringVoice& s = e->voices.stringVoices[64 - kLowestKey];
     double energyBefore = 0;
-    for (int i = 0; i < s.ringSize; ++i) energyBefore += s.ring(j)[i] * s.ring(j)[i];
+    for (int i = 0; i < s.ringSize; ++i) energyBefore += s.buffer[i] * s.buffer[i];
     e->noteOn(64, 100);
     EXPECT_EQ(e->voices.activeKeyCount, 1);
     double energyAfterStrike = 0;
-    for (int i = 0; i < s.ringSize; ++i) energyAfterStrike += s.ring(j)[i] * s.ring(j)[i];
+    for (int i = 0; i < s.ringSize; ++i) energyAfterStrike += s.buffer[i] * s.buffer[i];
     EXPECT_EQ(energyAfterStrike, energyBefore) << "the strike does not clear the string";
     EXPECT_GT(energyBefore, 0.0);
 }
@@ -135,12 +131,11 @@ TEST(KeyVoices, SilenceGateFreezesADeadString) {
     auto e = makeEngine();
     e->noteOn(70, 127);
     run(*e, 48000 * 20);
-    const StringVoices& s = e->voices.stringVoices;
-    const int j = 70 - kLowestKey;
-    EXPECT_LT(s.peak[j], 0.00001f);
-    int32_t frozenAt = s.writeIndex[j];
+    const StringVoice& s = e->voices.stringVoices[70 - kLowestKey];
+    EXPECT_LT(s.peak, 0.00001f);
+    int32_t frozenAt = s.writeIndex;
     run(*e, 1000);
-    EXPECT_EQ(s.writeIndex[j], frozenAt);
+    EXPECT_EQ(s.writeIndex, frozenAt);
     EXPECT_TRUE(e->voices.keyActive[70]) << "a held key never ends by itself";
 }
 
@@ -156,9 +151,8 @@ TEST(KeyVoices, ReleaseAllWithNothingSoundingTouchesOnlyFlags) {
 TEST(KeyVoices, RingHoldsTheLowestKeyAfterItsDropAtEveryRate) {
     for (float rate : {22050.0f, 44100.0f, 96000.0f, 192000.0f, 384000.0f}) {
         auto e = makeEngine(rate, 1);
-        const StringVoices& s = e->voices.stringVoices;
-    const int j = 0;
-        EXPECT_LT(s.basePeriod[j] * 1.0802f + 3, (float)s.ringSize) << rate;
+        const StringVoice& s = e->voices.stringVoices[0];
+        EXPECT_LT(s.basePeriod * 1.0802f + 3, (float)s.ringSize) << rate;
         if (rate <= 96000) {
             EXPECT_EQ(s.ringSize, 2500);
         }
@@ -178,10 +172,9 @@ TEST(KeyVoices, NoSubnormalStateAfterThirtySecondsOfDecay) {
     for (int second = 0; second < 30; ++second) e->render(nullptr, nullptr, out.data(), out.data(), 48000);
     int subnormals = 0;
     auto check = [&](float v) { subnormals += std::fpclassify(v) == FP_SUBNORMAL; };
-    const StringVoices& s = e->voices.stringVoices;
-    for (int j = 0; j < kNumKeys; ++j) {
-        for (int i = 0; i < s.ringSize; ++i) check(s.ring(j)[i]);
-        for (float v : {s.loopState[j], s.tap[j], s.peak[j], s.smoothedGain[j]}) check(v);
+    for (const StringVoice& s : e->voices.stringVoices) {
+        for (int i = 0; i < s.ringSize; ++i) check(s.buffer[i]);
+        for (float v : {s.loopState, s.tap, s.peak, s.smoothedGain}) check(v);
     }
     for (const AttackPlayer& p : e->voices.attackPlayers) check(p.state);
     const PickupToneStage& t = e->pickupTone;
