@@ -136,9 +136,6 @@ TEST_P(HostileSettings, LoadsPlaysAndWritesAWholeFile) {
 INSTANTIATE_TEST_SUITE_P(Files, HostileSettings,
                          ::testing::Combine(::testing::Values(Build::Instrument, Build::Effect),
                                             ::testing::ValuesIn(kCases)),
-                         [](const auto& info) {
-                             return std::string(buildName(std::get<0>(info.param))) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         BuildAndCaseName());
 
 }  // namespace

@@ -144,9 +144,6 @@ TEST_P(MalformedMidi, PlaysOnAndStillAnswersNotes) {
 INSTANTIATE_TEST_SUITE_P(Lists, MalformedMidi,
                          ::testing::Combine(::testing::Values(Build::Instrument, Build::Effect),
                                             ::testing::ValuesIn(kCases)),
-                         [](const auto& info) {
-                             return std::string(buildName(std::get<0>(info.param))) + "_" +
-                                    std::get<1>(info.param).name;
-                         });
+                         BuildAndCaseName());
 
 }  // namespace

@@ -15,6 +15,14 @@ constexpr float kSaneLevel = 10.0f;
 
 inline const char* buildName(Build build) { return build == Build::Instrument ? "Instrument" : "Effect"; }
 
+// Names the tests of a suite over both builds and a table of named cases: Effect_<case>.
+struct BuildAndCaseName {
+    template <typename Info>
+    std::string operator()(const Info& info) const {
+        return std::string(buildName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
+    }
+};
+
 // The first offending sample, or an empty text.
 inline std::string firstInsaneSample(const StereoBuffer& out) {
     for (size_t i = 0; i < out.left.size(); ++i) {
