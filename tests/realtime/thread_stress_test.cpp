@@ -19,6 +19,7 @@
 #include "host/midi_event_list.h"
 #include "platform/gui/offscreen_window.h"
 #include "shell/plugin.h"
+#include "shell/program.h"
 #include "tests/plugin/audio_measure.h"
 
 namespace {
@@ -178,8 +179,13 @@ TEST(ThreadStress, RenderingWhileEveryOtherCallerChangesThePlugIn) {
     EXPECT_GT(render.count(), 0);
     EXPECT_GT(userInterface.count(), 0);
     EXPECT_GT(menuChoices.load(), 0) << "the options and learn menus were used";
-    // Whatever happened on the way, the plug-in still plays.
+    // Whatever happened on the way, the plug-in still plays. Automation wrote into
+    // whichever program was current (a volume of 0 keeps every note out), so the
+    // factory values go back in first.
     effect->dispatcher(effect, effSetProgram, 0, 0, nullptr, 0);
+    static Program factory[kNumPrograms];
+    writeFactoryPrograms(factory);
+    for (int32_t i = 0; i < kNumParams; ++i) effect->setParameter(effect, i, factory[0].values[i].load());
     MidiEventList note;
     note.add(0, 0x90, 60, 120);
     effect->dispatcher(effect, effProcessEvents, 0, 0, note.events(), 0);
