@@ -36,6 +36,17 @@ std::unique_ptr<PluginInstance> start(const char* path, Effects effects) {
 
 enum Strikes { kStruckOnce, kStruckEverySecond };
 
+// `count` keys spread evenly from the lowest key (29) to the highest (88); one key is
+// middle C.
+MidiEventList spreadChord(int count, uint8_t status, uint8_t velocity) {
+    MidiEventList chord;
+    for (int k = 0; k < count; ++k) {
+        int key = count == 1 ? 60 : 29 + (k * 59 + (count - 1) / 2) / (count - 1);
+        chord.add(0, status, (uint8_t)key, velocity);
+    }
+    return chord;
+}
+
 void renderScenario(benchmark::State& state, const char* path, int keys, Effects effects, bool withInput,
                     Strikes strikes) {
     auto plugin = start(path, effects);
@@ -46,9 +57,7 @@ void renderScenario(benchmark::State& state, const char* path, int keys, Effects
     // The keys are spread over the keyboard and held: struck once (over a long run the
     // strings die away behind their silence gates), or struck again every second, so
     // the strings keep ringing.
-    MidiEventList notes;
-    const int spacing = keys > 1 ? 59 / (keys - 1) : 0;
-    for (int k = 0; k < keys; ++k) notes.add(0, 0x90, (uint8_t)(41 + spacing * k), 100);
+    MidiEventList notes = spreadChord(keys, 0x90, 100);
     const int strikeEvery = (int)(kRate / kBlock);
     std::vector<float> left(kBlock), right(kBlock), inL(kBlock), inR(kBlock);
     for (int i = 0; i < kBlock; ++i) inL[i] = inR[i] = withInput ? 0.3f * std::sin(i * 0.05f) : 0.0f;
@@ -76,11 +85,7 @@ void afterDecayScenario(benchmark::State& state, const char* path, int keys, boo
         state.SkipWithError("plug-in did not load");
         return;
     }
-    MidiEventList notes, releases;
-    for (int k = 0; k < keys; ++k) {
-        notes.add(0, 0x90, (uint8_t)(41 + 5 * k), 100);
-        releases.add(0, 0x80, (uint8_t)(41 + 5 * k), 0);
-    }
+    MidiEventList notes = spreadChord(keys, 0x90, 100), releases = spreadChord(keys, 0x80, 0);
     plugin->processEvents(notes.events());
     std::vector<float> left(kBlock), right(kBlock);
     float* outs[2] = {left.data(), right.data()};

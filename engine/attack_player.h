@@ -36,8 +36,11 @@ struct AttackPlayer {
     void start(int32_t note, int32_t velocity);
     void release();
 
+    // Played out: every further step gives 0 until the next start.
+    bool finished() const { return zone < 0 || position >= playLength; }
+
     float step() {
-        if (zone < 0 || position >= playLength) return 0;
+        if (finished()) return 0;
         const SampleZone& z = sampleZones[zone];
         position = position + increment;
         int32_t i = (int32_t)position;

@@ -41,6 +41,7 @@ void KeyVoices::rebuildVoices(int32_t tuning) {
     }
 
     // Fresh voices, built in place: the rings were allocated with the engine.
+    wakeAll();
     float peakDecay = std::pow(0.5f, 1 / (0.25f * sampleRate));
     float tuningRatio = noteFrequency[69] * 0.0022727272f;
     for (int32_t j = 0; j < kNumKeys; ++j) {
@@ -73,6 +74,7 @@ void KeyVoices::resetPerKeyState(float rateRatio) {
         keyActive[key] = 0;
         keyReleased[key] = 1;
     }
+    wakeAll();
     pressureBend = 0;
     dampingRampRate = 0.008f * rateRatio;
     detuneRampRate = 0.0001f * rateRatio;
@@ -87,6 +89,8 @@ void KeyVoices::noteOn(int32_t key, int32_t velocity) {
     activeKeyCount = 0;
     for (int32_t k = kHighestKey; k >= kLowestKey; --k)
         if (keyActive[k]) activeKeys[activeKeyCount++] = k;
+    wakeKey(key);
+    listAwakeKeys();
 
     AttackPlayer& player = attackPlayers[key - kLowestKey];
     player.start(key + 12, velocity);
@@ -106,6 +110,10 @@ void KeyVoices::noteOff(int32_t key) {
     if (key > kHighestKey) return;
     keyReleased[key] = 1;
     attackPlayers[key - kLowestKey].release();
+    if (keyDormant[key]) {
+        wakeKey(key);
+        listAwakeKeys();
+    }
 }
 
 void KeyVoices::releaseAllNotes() {
@@ -113,6 +121,7 @@ void KeyVoices::releaseAllNotes() {
         keyReleased[k] = 1;
         attackPlayers[k - kLowestKey].release();
     }
+    wakeAll();
     for (int32_t k = 0; k < 128; ++k) keyDetune[k] = 0;
     pressureBend = 0;
 }
@@ -139,6 +148,7 @@ void KeyVoices::resetVoices() {
         keyReleased[k] = 1;
     }
     activeKeyCount = 0;
+    wakeAll();
     for (StringVoice& s : stringVoices) silenceString(s);
 }
 
@@ -180,4 +190,47 @@ void KeyVoices::dropEndedKeys() {
         if (keyActive[activeKeys[n]]) activeKeys[kept++] = activeKeys[n];
     activeKeyCount = kept;
     voiceEnded = false;
+    awakeListChanged = true;
+}
+
+void KeyVoices::restIfDormant(int32_t k) {
+    StringVoice& s = string(k);
+    if (!s.isFrozen() || !attackPlayers[k - kLowestKey].finished() || !s.gainSettled()) return;
+    // Its next step would compute smoothedGain * loopState + coupling, and nothing
+    // else of it changes while it stays under the gate.
+    keyDormant[k] = 1;
+    dormant.add(k, s.smoothedGain * s.loopState);
+    awakeListChanged = true;
+}
+
+void KeyVoices::wakeStrings(float stringCoupling) {
+    for (int32_t j = dormant.count - 1; j >= 0; --j) {
+        if (!dormant.wakesAt(j, stringCoupling)) continue;
+        keyDormant[dormant.keys[j]] = 0;
+        dormant.removeAt(j);
+    }
+    listAwakeKeys();
+}
+
+void KeyVoices::wakeKey(int32_t k) {
+    if (!keyDormant[k]) return;
+    keyDormant[k] = 0;
+    for (int32_t j = 0; j < dormant.count; ++j)
+        if (dormant.keys[j] == k) {
+            dormant.removeAt(j);
+            break;
+        }
+}
+
+void KeyVoices::wakeAll() {
+    for (uint8_t& d : keyDormant) d = 0;
+    dormant.clear();
+    listAwakeKeys();
+}
+
+void KeyVoices::listAwakeKeys() {
+    awakeKeyCount = 0;
+    for (int32_t n = 0; n < activeKeyCount; ++n)
+        if (!keyDormant[activeKeys[n]]) awakeKeys[awakeKeyCount++] = activeKeys[n];
+    awakeListChanged = false;
 }

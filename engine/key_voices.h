@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/attack_player.h"
+#include "engine/dormant_strings.h"
 #include "engine/string_voice.h"
 
 constexpr int32_t kLowestKey = 29;
@@ -32,6 +33,13 @@ struct KeyVoices {
     uint8_t keyReleased[128] = {};
     int32_t activeKeys[kNumKeys] = {};
     int32_t activeKeyCount = 0;
+    // The active keys whose strings are awake, in the same order; the others rest in
+    // `dormant` until the coupling, a strike or a release wakes them.
+    uint8_t keyDormant[128] = {};
+    int32_t awakeKeys[kNumKeys] = {};
+    int32_t awakeKeyCount = 0;
+    DormantStrings dormant;
+    bool awakeListChanged = false;
     float keyDamping[128] = {};
     float releaseDamping[128] = {};
     float keyDetune[128] = {};
@@ -61,6 +69,9 @@ struct KeyVoices {
     void applyChannelPressure(int32_t pressure);
     void resetVoices();
     void applyDamper(float amount);
+    // Every dormant string back among the awake ones, stepped in full from the next
+    // sample on; nothing it plays changes.
+    void wakeAll();
 
     // The sum of every sounding voice for one sample; each string also receives the
     // coupling signal of the pickup stage.
@@ -68,8 +79,9 @@ struct KeyVoices {
     template <typename SideWork>
     float render(float stringCoupling, SideWork&& sideWork) {
         float sum = 0;
-        for (int32_t n = 0; n < activeKeyCount; ++n) {
-            int32_t k = activeKeys[n];
+        if (dormant.anyWakes(stringCoupling)) wakeStrings(stringCoupling);
+        for (int32_t n = 0; n < awakeKeyCount; ++n) {
+            int32_t k = awakeKeys[n];
             if (!keyActive[k]) continue;
             if (keyReleased[k]) releaseStep(k);
             float a = attackPlayers[k - kLowestKey].step();
@@ -77,10 +89,14 @@ struct KeyVoices {
             // A silent voice (a string frozen by its gate) would add a zero, which leaves
             // the sum exactly as it is; skipping it keeps such voices off the chain of
             // additions every sample has to wait for.
-            if (v != 0) sum += v * keyGain[k];
+            if (v != 0)
+                sum += v * keyGain[k];
+            else if (!keyReleased[k])
+                restIfDormant(k);
             sideWork();
         }
         if (voiceEnded) dropEndedKeys();
+        if (awakeListChanged) listAwakeKeys();
         return sum;
     }
 
@@ -99,4 +115,9 @@ private:
     // note-on, so they cost nothing while the instrument rests.
     void dropEndedKeys();
     void releaseStep(int32_t k);
+    // A held key whose string froze and will stand still moves to `dormant`.
+    void restIfDormant(int32_t k);
+    void wakeStrings(float stringCoupling);
+    void wakeKey(int32_t k);
+    void listAwakeKeys();
 };

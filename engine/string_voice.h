@@ -12,6 +12,9 @@
 // lowest key still fits after its release drop (see stringRingSize).
 constexpr int32_t kStandardRingSize = 2500;
 
+// Below this peak level a string is silent and stands still.
+constexpr float kStringGate = 0.00001f;
+
 struct StringVoice {
     float delay = 0;
     float basePeriod = 0;
@@ -34,6 +37,12 @@ struct StringVoice {
         for (int32_t i = 0; i < ringSize; ++i) buffer[i] = 0;
     }
 
+    // After a step: whether that step found the string silent behind its gate.
+    bool isFrozen() const { return peak < kStringGate; }
+
+    // Whether the smoothed gain has reached the value its own update keeps.
+    bool gainSettled() const { return gainTake * loopGain + gainKeep * smoothedGain == smoothedGain; }
+
     float step(float in) {
         smoothedGain = gainTake * loopGain + gainKeep * smoothedGain;
         int32_t w = writeIndex;
@@ -45,7 +54,7 @@ struct StringVoice {
         else
             peak = level;
         // A string that has died away is frozen until a strike lifts it again.
-        if (peak < 0.00001f) {
+        if (peak < kStringGate) {
             buffer[w] = 0;
             return 0;
         }
