@@ -31,11 +31,27 @@ protected:
         if (display.empty()) GTEST_SKIP() << "no Xvfb";
     }
 
-    // Starts quibo-render --gui; the caller reads its stdout.
+    // Starts quibo-render --gui; the caller reads its stdout. What it says on stderr
+    // goes to a file that errorOutput() reads back for a failure message.
     FILE* startGui(const std::string& extraArguments) {
         const std::string command = "DISPLAY=" + display + " '" QUIBO_RENDER_PATH "' --gui '" FIXTURE_PROBE "' " +
-                                    extraArguments;
+                                    extraArguments + " 2>'" + errorPath() + "'";
         return popen(command.c_str(), "r");
+    }
+
+    static std::string errorPath() {
+        return ::testing::TempDir() + "editor_window_stderr_" + std::to_string(getpid()) + ".txt";
+    }
+
+    static std::string errorOutput() {
+        std::string text;
+        if (FILE* file = std::fopen(errorPath().c_str(), "r")) {
+            char chunk[512];
+            size_t n;
+            while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) text.append(chunk, n);
+            std::fclose(file);
+        }
+        return "quibo-render said: " + text;
     }
 
     static std::string readLine(FILE* stream) {
@@ -76,7 +92,7 @@ TEST_F(EditorWindow, OpensInATitledWindowAndClosesOnDeleteRequest) {
     usleep(200000);  // let a few idle calls happen before closing
     sendDeleteWindow(display, window);
     const std::string report = readLine(gui);
-    EXPECT_EQ(pclose(gui), 0);
+    EXPECT_EQ(pclose(gui), 0) << errorOutput();
 
     char expected[128];
     std::snprintf(expected, sizeof expected, "editor parent 0x%lx size 320x200 title Probe idles ", window);
@@ -87,9 +103,11 @@ TEST_F(EditorWindow, OpensInATitledWindowAndClosesOnDeleteRequest) {
 TEST_F(EditorWindow, ClosesByItselfAfterTheGivenTime) {
     FILE* gui = startGui("--gui-seconds 0.3");
     ASSERT_NE(gui, nullptr);
-    EXPECT_EQ(readLine(gui).rfind("window 0x", 0), 0u);
-    EXPECT_EQ(readLine(gui).rfind("editor parent 0x", 0), 0u);
-    EXPECT_EQ(pclose(gui), 0);
+    const std::string announced = readLine(gui), report = readLine(gui);
+    const int status = pclose(gui);
+    EXPECT_EQ(announced.rfind("window 0x", 0), 0u) << announced << errorOutput();
+    EXPECT_EQ(report.rfind("editor parent 0x", 0), 0u) << report << errorOutput();
+    EXPECT_EQ(status, 0) << errorOutput();
 }
 
 }  // namespace
