@@ -48,6 +48,10 @@ void Engine::readSettings(const EngineControls& c) {
 }
 
 void Engine::render(const float* input0, const float* input1, float* output0, float* output1, int32_t n) {
+    if (voices.silent()) {
+        renderWithoutVoices(input0, input1, output0, output1, n);
+        return;
+    }
     // The phaser's eight stages form one long chain; each sample's stages are stepped
     // between the next sample's voices, which are independent work beside that chain,
     // so each output sample is written one pass late (the last one after the loop).
@@ -71,4 +75,17 @@ void Engine::render(const float* input0, const float* input1, float* output0, fl
         phaserPending = true;
     }
     if (phaserPending) writeOutput(n - 1);
+}
+
+void Engine::renderWithoutVoices(const float* input0, const float* input1, float* output0, float* output1, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        float external = input0 ? 0.5f * (input0[i] + input1[i]) : 0.0f;
+        float x = pickupTone.step(0.0f, toneSettings);
+        if (input0) x = x + external;
+        x = wah.process(x, wahSettings);
+        x = overdrive.process(x, driveSettings);
+        float y = softClip(phaser.process(x, phaserSettings));
+        output0[i] = y;
+        output1[i] = y;
+    }
 }

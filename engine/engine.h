@@ -65,4 +65,8 @@ struct Engine {
 
     // Renders n samples; the inputs (both or neither) are mixed in after the volume.
     void render(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
+
+private:
+    // With no key sounding or resting the voice sum is 0 for the whole block.
+    void renderWithoutVoices(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
 };

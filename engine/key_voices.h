@@ -100,6 +100,9 @@ struct KeyVoices {
         return sum;
     }
 
+    // No string sounds or rests: the sum is 0 until the next note-on.
+    bool silent() const { return activeKeyCount == 0; }
+
     float render(float stringCoupling) {
         return render(stringCoupling, [] {});
     }
