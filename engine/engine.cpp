@@ -48,10 +48,31 @@ void Engine::readSettings(const EngineControls& c) {
 }
 
 void Engine::render(const float* input0, const float* input1, float* output0, float* output1, int32_t n) {
-    if (voices.silent()) {
-        renderWithoutVoices(input0, input1, output0, output1, n);
-        return;
+    int32_t i = 0;
+    if (voices.allResting()) i = renderWhileResting(input0, input1, output0, output1, n);
+    if (i < n) renderWithVoices(i, input0, input1, output0, output1, n);
+}
+
+int32_t Engine::renderWhileResting(const float* input0, const float* input1, float* output0, float* output1,
+                                   int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        float coupling = limitedCoupling(pickupTone.stringCoupling) * couplingScale;
+        if (voices.dormant.anyWakes(coupling)) return i;
+        // Every string silent: the voice sum is exactly 0.
+        float external = input0 ? 0.5f * (input0[i] + input1[i]) : 0.0f;
+        float x = pickupTone.step(0.0f, toneSettings);
+        if (input0) x = x + external;
+        x = wah.process(x, wahSettings);
+        x = overdrive.process(x, driveSettings);
+        float y = softClip(phaser.process(x, phaserSettings));
+        output0[i] = y;
+        output1[i] = y;
     }
+    return n;
+}
+
+void Engine::renderWithVoices(int32_t from, const float* input0, const float* input1, float* output0, float* output1,
+                              int32_t n) {
     // The phaser's eight stages form one long chain; each sample's stages are stepped
     // between the next sample's voices, which are independent work beside that chain,
     // so each output sample is written one pass late (the last one after the loop).
@@ -61,7 +82,7 @@ void Engine::render(const float* input0, const float* input1, float* output0, fl
         output0[i] = y;
         output1[i] = y;
     };
-    for (int32_t i = 0; i < n; ++i) {
+    for (int32_t i = from; i < n; ++i) {
         // Read the inputs before writing: a host may pass the same buffers for both.
         float external = input0 ? 0.5f * (input0[i] + input1[i]) : 0.0f;
         float coupling = limitedCoupling(pickupTone.stringCoupling) * couplingScale;
@@ -75,17 +96,4 @@ void Engine::render(const float* input0, const float* input1, float* output0, fl
         phaserPending = true;
     }
     if (phaserPending) writeOutput(n - 1);
-}
-
-void Engine::renderWithoutVoices(const float* input0, const float* input1, float* output0, float* output1, int32_t n) {
-    for (int32_t i = 0; i < n; ++i) {
-        float external = input0 ? 0.5f * (input0[i] + input1[i]) : 0.0f;
-        float x = pickupTone.step(0.0f, toneSettings);
-        if (input0) x = x + external;
-        x = wah.process(x, wahSettings);
-        x = overdrive.process(x, driveSettings);
-        float y = softClip(phaser.process(x, phaserSettings));
-        output0[i] = y;
-        output1[i] = y;
-    }
 }

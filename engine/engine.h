@@ -67,6 +67,9 @@ struct Engine {
     void render(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
 
 private:
-    // With no key sounding or resting the voice sum is 0 for the whole block.
-    void renderWithoutVoices(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
+    // While no string is awake the voice sum is 0: renders until a resting string wakes
+    // (or to the end) and returns where it stopped.
+    int32_t renderWhileResting(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
+    void renderWithVoices(int32_t from, const float* input0, const float* input1, float* output0, float* output1,
+                          int32_t n);
 };

@@ -100,8 +100,8 @@ struct KeyVoices {
         return sum;
     }
 
-    // No string sounds or rests: the sum is 0 until the next note-on.
-    bool silent() const { return activeKeyCount == 0; }
+    // No string is awake: the sum stays 0 until a note-on, or a resting string wakes.
+    bool allResting() const { return awakeKeyCount == 0; }
 
     float render(float stringCoupling) {
         return render(stringCoupling, [] {});

@@ -47,35 +47,51 @@ TEST(DormantStrings, RestingChangesNoSampleOfTheOutput) {
              e.voices.applyChannelPressure(90);
              e.voices.applyDamper(0.4f);
          }},
-        {16.0, [](Engine& e) { e.voices.releaseAllNotes(); }},
+        {18.0, [](Engine& e) { e.voices.releaseAllNotes(); }},
     };
+    // The resting engine renders blocks, so strings also wake in the middle of one; the
+    // other renders sample by sample, waking every string first.
+    constexpr int kBlock = 100;  // events fall on whole seconds, so on block starts
     auto resting = engineWithEveryEffect();
     auto stepped = engineWithEveryEffect();
-    const int total = (int)(19 * kRate);
+    const int total = (int)(21 * kRate);
     size_t next = 0;
     int mostResting = 0, wokenByCoupling = 0, firstDifference = -1;
     float loudest = 0;
-    for (int i = 0; i < total; ++i) {
-        bool event = next < std::size(events) && i == (int)(events[next].second * kRate);
+    bool allRestingAtNudge = false, wokenFromRest = false;
+    for (int start = 0; start < total; start += kBlock) {
+        bool event = next < std::size(events) && start == (int)(events[next].second * kRate);
         if (event) {
             events[next].apply(*resting);
             events[next].apply(*stepped);
             ++next;
         }
         int restingBefore = resting->voices.dormant.count;
-        float a[1], b[1];
-        resting->render(nullptr, nullptr, a, a, 1);
-        stepped->voices.wakeAll();
-        stepped->render(nullptr, nullptr, b, b, 1);
-        if (firstDifference < 0 && std::memcmp(a, b, sizeof a) != 0) firstDifference = i;
-        loudest = std::max(loudest, std::fabs(a[0]));
+        if (start == (int)(17 * kRate)) {
+            // A coupling arriving while every string rests (as from the tail of the
+            // coupling filters) wakes them in the middle of their resting.
+            allRestingAtNudge = resting->voices.allResting() && restingBefore > 0;
+            resting->pickupTone.stringCoupling = stepped->pickupTone.stringCoupling = 3e-4f;
+        }
+        float a[kBlock], b[kBlock];
+        resting->render(nullptr, nullptr, a, a, kBlock);
+        for (int i = 0; i < kBlock; ++i) {
+            stepped->voices.wakeAll();
+            stepped->render(nullptr, nullptr, b + i, b + i, 1);
+        }
+        for (int i = 0; i < kBlock; ++i) {
+            if (firstDifference < 0 && std::memcmp(&a[i], &b[i], sizeof a[i]) != 0) firstDifference = start + i;
+            loudest = std::max(loudest, std::fabs(a[i]));
+        }
         if (!event && resting->voices.dormant.count < restingBefore) ++wokenByCoupling;
+        if (start == (int)(17 * kRate)) wokenFromRest = resting->voices.dormant.count < restingBefore;
         mostResting = std::max(mostResting, resting->voices.dormant.count);
     }
     EXPECT_EQ(firstDifference, -1) << "first differing sample";
     EXPECT_GT(loudest, 0.01f) << "the chain let the strings through";
     EXPECT_GE(mostResting, 5) << "strings came to rest";
     EXPECT_GT(wokenByCoupling, 0) << "the coupling woke resting strings";
+    EXPECT_TRUE(allRestingAtNudge && wokenFromRest) << "a coupling woke strings while all rested";
     EXPECT_EQ(resting->voices.activeKeyCount, 0) << "every voice ended after the release";
 }
 
