@@ -47,6 +47,16 @@ void Engine::readSettings(const EngineControls& c) {
     phaserSettings = {get(c.phaserOn), get(c.phaserDepth), get(c.phaserCenter)};
 }
 
+float Engine::stepUpToPhaser(float S, const float* input0, const float* input1, int32_t i) {
+    // Sample i of the inputs is read before sample i of the outputs is written: a host
+    // may pass the same buffers for both.
+    float external = input0 ? 0.5f * (input0[i] + input1[i]) : 0.0f;
+    float x = pickupTone.step(S, toneSettings);
+    if (input0) x = x + external;
+    x = wah.process(x, wahSettings);
+    return overdrive.process(x, driveSettings);
+}
+
 void Engine::render(const float* input0, const float* input1, float* output0, float* output1, int32_t n) {
     int32_t i = 0;
     if (voices.allResting()) i = renderWhileResting(input0, input1, output0, output1, n);
@@ -59,11 +69,7 @@ int32_t Engine::renderWhileResting(const float* input0, const float* input1, flo
         float coupling = limitedCoupling(pickupTone.stringCoupling) * couplingScale;
         if (voices.dormant.anyWakes(coupling)) return i;
         // Every string silent: the voice sum is exactly 0.
-        float external = input0 ? 0.5f * (input0[i] + input1[i]) : 0.0f;
-        float x = pickupTone.step(0.0f, toneSettings);
-        if (input0) x = x + external;
-        x = wah.process(x, wahSettings);
-        x = overdrive.process(x, driveSettings);
+        float x = stepUpToPhaser(0.0f, input0, input1, i);
         float y = softClip(phaser.process(x, phaserSettings));
         output0[i] = y;
         output1[i] = y;
@@ -83,16 +89,10 @@ void Engine::renderWithVoices(int32_t from, const float* input0, const float* in
         output1[i] = y;
     };
     for (int32_t i = from; i < n; ++i) {
-        // Read the inputs before writing: a host may pass the same buffers for both.
-        float external = input0 ? 0.5f * (input0[i] + input1[i]) : 0.0f;
         float coupling = limitedCoupling(pickupTone.stringCoupling) * couplingScale;
         float S = voices.render(coupling, [this] { phaser.stepStage(); });
         if (phaserPending) writeOutput(i - 1);
-        float x = pickupTone.step(S, toneSettings);
-        if (input0) x = x + external;
-        x = wah.process(x, wahSettings);
-        x = overdrive.process(x, driveSettings);
-        phaser.begin(x, phaserSettings);
+        phaser.begin(stepUpToPhaser(S, input0, input1, i), phaserSettings);
         phaserPending = true;
     }
     if (phaserPending) writeOutput(n - 1);

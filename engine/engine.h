@@ -67,6 +67,9 @@ struct Engine {
     void render(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
 
 private:
+    // One sample from the voice sum S through the pickup and tone stage, the effect
+    // build's input, the wah and the overdrive.
+    float stepUpToPhaser(float S, const float* input0, const float* input1, int32_t i);
     // While no string is awake the voice sum is 0: renders until a resting string wakes
     // (or to the end) and returns where it stopped.
     int32_t renderWhileResting(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
