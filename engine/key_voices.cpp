@@ -21,11 +21,13 @@ void KeyVoices::allocate(float rate) {
     sampleRate = rate;
     minimumDamping = rate < 44100 ? kLowRateMinimumDamping : 0.0f;
     int32_t ringSize = stringRingSize(rate);
-    rings.reset(new float[(size_t)ringSize * kNumKeys]());
+    lanesLive = false;
+    rings.reset(new float[(size_t)ringSize * (kNumKeys + 1)]());
     for (int32_t j = 0; j < kNumKeys; ++j) {
         stringVoices[j].buffer = rings.get() + (size_t)j * ringSize;
         stringVoices[j].ringSize = ringSize;
     }
+    lanes.attach(rings.get(), ringSize, kNumKeys);
 }
 
 void KeyVoices::rebuildVoices(int32_t tuning) {
@@ -42,6 +44,7 @@ void KeyVoices::rebuildVoices(int32_t tuning) {
 
     // Fresh voices, built in place: the rings were allocated with the engine.
     wakeAll();
+    unloadLanes();
     float peakDecay = std::pow(0.5f, 1 / (0.25f * sampleRate));
     float tuningRatio = noteFrequency[69] * 0.0022727272f;
     for (int32_t j = 0; j < kNumKeys; ++j) {
@@ -149,6 +152,7 @@ void KeyVoices::resetVoices() {
     }
     activeKeyCount = 0;
     wakeAll();
+    unloadLanes();
     for (StringVoice& s : stringVoices) silenceString(s);
 }
 
@@ -162,24 +166,25 @@ void KeyVoices::applyDamper(float amount) {
     }
 }
 
-void KeyVoices::releaseStep(int32_t k) {
-    StringVoice& s = string(k);
+void KeyVoices::releaseStep(int32_t lane) {
+    int32_t j = lanes.stringIndex[lane];
+    int32_t k = kLowestKey + j;
     if (releaseDamping[k] > keyDamping[k]) {
         // At low rates one ramp step is large enough to carry the damping past 1, where
         // the loop filter would grow instead of darken; at the usual rates it never gets there.
         keyDamping[k] = std::min(keyDamping[k] + dampingRampRate, kHighestDamping);
-        s.damping = keyDamping[k];
-        s.transmission = 1 - keyDamping[k];
+        lanes.damping[lane] = keyDamping[k];
+        lanes.transmission[lane] = 1 - keyDamping[k];
     }
     float threshold = k < 52 ? -0.08f : -0.03f;
     if (keyDetune[k] > pressureBend + threshold) {
         keyDetune[k] = keyDetune[k] - detuneRampRate;
-        s.delay = (1 - keyDetune[k]) * s.basePeriod;
+        lanes.delay[lane] = (1 - keyDetune[k]) * stringVoices[j].basePeriod;
     } else if (keyGain[k] > 0) {
         keyGain[k] = keyGain[k] - fadeRate;
     } else {
         keyActive[k] = 0;
-        silenceString(s);
+        lanes.silence(lane);
         voiceEnded = true;
     }
 }
@@ -193,13 +198,18 @@ void KeyVoices::dropEndedKeys() {
     awakeListChanged = true;
 }
 
-void KeyVoices::restIfDormant(int32_t k) {
-    StringVoice& s = string(k);
-    if (!s.isFrozen() || !attackPlayers[k - kLowestKey].finished() || !s.gainSettled()) return;
+void KeyVoices::restFrozenStrings() {
+    for (int32_t l = 0; l < lanes.count; ++l)
+        if (lanes.isFrozen(l) && !keyReleased[kLowestKey + lanes.stringIndex[l]]) restIfDormant(l);
+}
+
+void KeyVoices::restIfDormant(int32_t lane) {
+    int32_t j = lanes.stringIndex[lane];
+    if (!lanes.isFrozen(lane) || !attackPlayers[j].finished() || !lanes.gainSettled(lane)) return;
     // Its next step would compute smoothedGain * loopState + coupling, and nothing
     // else of it changes while it stays under the gate.
-    keyDormant[k] = 1;
-    dormant.add(k, s.smoothedGain * s.loopState);
+    keyDormant[kLowestKey + j] = 1;
+    dormant.add(kLowestKey + j, lanes.smoothedGain[lane] * lanes.loopState[lane]);
     awakeListChanged = true;
 }
 
@@ -228,7 +238,24 @@ void KeyVoices::wakeAll() {
     listAwakeKeys();
 }
 
+void KeyVoices::loadLanes() {
+    lanes.clear();
+    for (int32_t n = 0; n < awakeKeyCount; ++n) {
+        int32_t k = awakeKeys[n];
+        if (keyActive[k]) lanes.load(k - kLowestKey, stringVoices[k - kLowestKey]);
+    }
+    lanesLive = true;
+}
+
+void KeyVoices::unloadLanes() {
+    if (!lanesLive) return;
+    for (int32_t l = 0; l < lanes.count; ++l) lanes.unload(l, stringVoices[lanes.stringIndex[l]]);
+    lanes.count = 0;
+    lanesLive = false;
+}
+
 void KeyVoices::listAwakeKeys() {
+    unloadLanes();
     awakeKeyCount = 0;
     for (int32_t n = 0; n < activeKeyCount; ++n)
         if (!keyDormant[activeKeys[n]]) awakeKeys[awakeKeyCount++] = activeKeys[n];

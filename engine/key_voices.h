@@ -8,6 +8,7 @@
 
 #include "engine/attack_player.h"
 #include "engine/dormant_strings.h"
+#include "engine/string_lanes.h"
 #include "engine/string_voice.h"
 
 constexpr int32_t kLowestKey = 29;
@@ -53,9 +54,8 @@ struct KeyVoices {
     // interpolated read overshoots near Nyquist enough to let their loops run away;
     // there every string gets at least this much damping. Zero at the usual rates.
     float minimumDamping = 0;
-    StringVoice stringVoices[kNumKeys];
     AttackPlayer attackPlayers[kNumKeys];
-    std::unique_ptr<float[]> rings;  // one ring per string, allocated once per engine
+    std::unique_ptr<float[]> rings;  // one ring per string and a spare, allocated once per engine
     bool voiceEnded = false;         // a release ran out in this sample
 
     // Allocates the string rings for this rate; run while the engine is being built.
@@ -73,28 +73,42 @@ struct KeyVoices {
     // sample on; nothing it plays changes.
     void wakeAll();
 
+    // The string of a key as it stands after the last step.
+    const StringVoice& stringOf(int32_t key) { return string(key); }
+
     // The sum of every sounding voice for one sample; each string also receives the
     // coupling signal of the pickup stage.
     // `sideWork` runs after each voice: independent work of the caller's, interleaved.
     template <typename SideWork>
     float render(float stringCoupling, SideWork&& sideWork) {
-        float sum = 0;
         if (dormant.anyWakes(stringCoupling)) wakeStrings(stringCoupling);
-        for (int32_t n = 0; n < awakeKeyCount; ++n) {
-            int32_t k = awakeKeys[n];
-            if (!keyActive[k]) continue;
-            if (keyReleased[k]) releaseStep(k);
-            float a = attackPlayers[k - kLowestKey].step();
-            float v = stringVoices[k - kLowestKey].step(a + stringCoupling);
-            // A silent voice (a string frozen by its gate) would add a zero, which leaves
-            // the sum exactly as it is; skipping it keeps such voices off the chain of
+        if (!lanesLive) loadLanes();
+        // Each awake string's output times its key's gain, in the order of the list.
+        alignas(16) float contribution[StringLanes::kCapacity];
+        lanes.frozenSeen = false;
+        for (int32_t first = 0; first < lanes.count; first += 4) {
+            // The strikes do not depend on the coupling, which comes in last: the
+            // coupling is what each sample waits for.
+            Float4 strike = splat(0.0f), gain = splat(0.0f);
+            for (int32_t l = 0; l < 4; ++l) {
+                int32_t j = lanes.stringIndex[first + l];
+                if (j < 0) continue;
+                if (keyReleased[kLowestKey + j]) releaseStep(first + l);
+                strike[l] = attackPlayers[j].step();
+                gain[l] = keyGain[kLowestKey + j];
+            }
+            Float4 v = lanes.step(first, strike + splat(stringCoupling));
+            store4(contribution + first, v * gain);
+        }
+        float sum = 0;
+        for (int32_t l = 0; l < lanes.count; ++l) {
+            // A silent voice (a string frozen by its gate) adds a zero, which leaves the
+            // sum exactly as it is; skipping it keeps such voices off the chain of
             // additions every sample has to wait for.
-            if (v != 0)
-                sum += v * keyGain[k];
-            else if (!keyReleased[k])
-                restIfDormant(k);
+            if (contribution[l] != 0) sum += contribution[l];
             sideWork();
         }
+        if (lanes.frozenSeen) restFrozenStrings();
         if (voiceEnded) dropEndedKeys();
         if (awakeListChanged) listAwakeKeys();
         return sum;
@@ -112,15 +126,28 @@ private:
         float d = keyTable(key).baseDamping;
         return d > minimumDamping ? d : minimumDamping;
     }
-    StringVoice& string(int32_t key) { return stringVoices[key - kLowestKey]; }
+    // A string's record, brought up to date from its lane first.
+    StringVoice& string(int32_t key) {
+        unloadLanes();
+        return stringVoices[key - kLowestKey];
+    }
     void silenceString(StringVoice& s);
+    // The awake strings go into lanes before a render step, and back to their records
+    // before anything else reads or changes them.
+    void loadLanes();
+    void unloadLanes();
     // Keys whose voices have ended leave the list at once rather than at the next
     // note-on, so they cost nothing while the instrument rests.
     void dropEndedKeys();
-    void releaseStep(int32_t k);
-    // A held key whose string froze and will stand still moves to `dormant`.
-    void restIfDormant(int32_t k);
+    void releaseStep(int32_t lane);
+    // Held keys whose strings froze and will stand still move to `dormant`.
+    void restFrozenStrings();
+    void restIfDormant(int32_t lane);
     void wakeStrings(float stringCoupling);
     void wakeKey(int32_t k);
     void listAwakeKeys();
+
+    StringVoice stringVoices[kNumKeys];
+    StringLanes lanes;
+    bool lanesLive = false;  // the lanes, not the records, hold the awake strings
 };

@@ -63,6 +63,9 @@ struct StringVoice {
         if (readPosition < 0) readPosition += ringSize;
         int32_t i = (int32_t)readPosition;
         float f = readPosition - i;
+        // Adding the ring size to a position just below 0 can round up to the ring size
+        // itself, which is slot 0.
+        if (i >= ringSize) i -= ringSize;
         float xm, x0, x1, x2;
         if (i >= 1 && i + 2 < ringSize) {  // the usual case: four neighbouring slots
             xm = buffer[i - 1];

@@ -19,7 +19,7 @@ void run(Engine& e, int n) {
 TEST(KeyVoices, MiddleCStrikeAtFullVelocity) {
     auto e = makeEngine(48000, 4);
     e->noteOn(60, 127);
-    const StringVoice& s = e->voices.stringVoices[60 - kLowestKey];
+    const StringVoice& s = e->voices.stringOf(60);
     const AttackPlayer& p = e->voices.attackPlayers[60 - kLowestKey];
     EXPECT_NEAR(s.basePeriod, 48000 / 261.6256, 0.01);
     EXPECT_EQ(s.delay, s.basePeriod);
@@ -75,13 +75,13 @@ TEST(KeyVoices, ReleaseDarkensDropsPitchFadesThenEnds) {
     e->noteOn(key, 127);
     run(*e, 2000);
     e->voices.noteOff(key);
-    const StringVoice& s = e->voices.stringVoices[key - kLowestKey];
+    auto s = [&] { return e->voices.stringOf(key); };
     run(*e, 119);
     EXPECT_NEAR(e->voices.keyDamping[key], 0.952f, 0.002f) << "darkened within about 2.5 ms";
-    EXPECT_GE(s.damping, e->voices.releaseDamping[key] - 0.001f);
+    EXPECT_GE(s().damping, e->voices.releaseDamping[key] - 0.001f);
     run(*e, 300 - 119 + 1);
     EXPECT_LE(e->voices.keyDetune[key], -0.03f + 1e-6) << "pitch drop of 3% in 300 samples";
-    EXPECT_NEAR(s.delay, 1.03f * s.basePeriod, 0.05f);
+    EXPECT_NEAR(s().delay, 1.03f * s().basePeriod, 0.05f);
     EXPECT_FLOAT_EQ(e->voices.keyGain[key], 1.0f);
     run(*e, 8000);
     EXPECT_GT(e->voices.keyGain[key], 0.0f);
@@ -89,7 +89,7 @@ TEST(KeyVoices, ReleaseDarkensDropsPitchFadesThenEnds) {
     EXPECT_TRUE(e->voices.keyActive[key]);
     run(*e, 9000);
     EXPECT_FALSE(e->voices.keyActive[key]) << "faded out in about 0.35 s";
-    EXPECT_EQ(s.loopState, 0.0f);
+    EXPECT_EQ(s().loopState, 0.0f);
 }
 
 TEST(KeyVoices, LowKeysDropFurther) {
@@ -105,7 +105,7 @@ TEST(KeyVoices, ReleaseUnderPressureDropsBelowThePressedPitch) {
     auto e = makeEngine(48000, 4);
     e->noteOn(40, 127);
     e->voices.applyChannelPressure(127);
-    const StringVoice& s = e->voices.stringVoices[40 - kLowestKey];
+    const StringVoice& s = e->voices.stringOf(40);
     EXPECT_NEAR(s.delay, s.basePeriod * (1 - 0.0080645f), 1e-3);
     e->voices.noteOff(40);
     run(*e, 900);
@@ -116,7 +116,7 @@ TEST(KeyVoices, RestrikeKeepsOneVoiceAndAddsToTheRingingString) {
     auto e = makeEngine();
     e->noteOn(64, 100);
     run(*e, 3000);
-    const StringVoice& s = e->voices.stringVoices[64 - kLowestKey];
+    const StringVoice& s = e->voices.stringOf(64);
     double energyBefore = 0;
     for (int i = 0; i < s.ringSize; ++i) energyBefore += s.buffer[i] * s.buffer[i];
     e->noteOn(64, 100);
@@ -131,11 +131,10 @@ TEST(KeyVoices, SilenceGateFreezesADeadString) {
     auto e = makeEngine();
     e->noteOn(70, 127);
     run(*e, 48000 * 20);
-    const StringVoice& s = e->voices.stringVoices[70 - kLowestKey];
-    EXPECT_LT(s.peak, 0.00001f);
-    int32_t frozenAt = s.writeIndex;
+    EXPECT_LT(e->voices.stringOf(70).peak, 0.00001f);
+    int32_t frozenAt = e->voices.stringOf(70).writeIndex;
     run(*e, 1000);
-    EXPECT_EQ(s.writeIndex, frozenAt);
+    EXPECT_EQ(e->voices.stringOf(70).writeIndex, frozenAt);
     EXPECT_TRUE(e->voices.keyActive[70]) << "a held key never ends by itself";
 }
 
@@ -151,7 +150,7 @@ TEST(KeyVoices, ReleaseAllWithNothingSoundingTouchesOnlyFlags) {
 TEST(KeyVoices, RingHoldsTheLowestKeyAfterItsDropAtEveryRate) {
     for (float rate : {22050.0f, 44100.0f, 96000.0f, 192000.0f, 384000.0f}) {
         auto e = makeEngine(rate, 1);
-        const StringVoice& s = e->voices.stringVoices[0];
+        const StringVoice& s = e->voices.stringOf(kLowestKey);
         EXPECT_LT(s.basePeriod * 1.0802f + 3, (float)s.ringSize) << rate;
         if (rate <= 96000) {
             EXPECT_EQ(s.ringSize, 2500);
@@ -172,7 +171,8 @@ TEST(KeyVoices, NoSubnormalStateAfterThirtySecondsOfDecay) {
     for (int second = 0; second < 30; ++second) e->render(nullptr, nullptr, out.data(), out.data(), 48000);
     int subnormals = 0;
     auto check = [&](float v) { subnormals += std::fpclassify(v) == FP_SUBNORMAL; };
-    for (const StringVoice& s : e->voices.stringVoices) {
+    for (int key = kLowestKey; key <= kHighestKey; ++key) {
+        const StringVoice& s = e->voices.stringOf(key);
         for (int i = 0; i < s.ringSize; ++i) check(s.buffer[i]);
         for (float v : {s.loopState, s.tap, s.peak, s.smoothedGain}) check(v);
     }
