@@ -90,7 +90,7 @@ void Engine::renderWithVoices(int32_t from, const float* input0, const float* in
     };
     for (int32_t i = from; i < n; ++i) {
         float coupling = limitedCoupling(pickupTone.stringCoupling) * couplingScale;
-        float S = voices.render(coupling, [this] { phaser.stepStage(); });
+        float S = voices.render(coupling, [this] { phaser.finish(); });
         if (phaserPending) writeOutput(i - 1);
         phaser.begin(stepUpToPhaser(S, input0, input1, i), phaserSettings);
         phaserPending = true;

@@ -111,6 +111,7 @@ void KeyVoices::noteOn(int32_t key, int32_t velocity) {
 
 void KeyVoices::noteOff(int32_t key) {
     if (key > kHighestKey) return;
+    unloadLanes();  // the key's lane joins the released ones
     keyReleased[key] = 1;
     attackPlayers[key - kLowestKey].release();
     if (keyDormant[key]) {
@@ -182,6 +183,7 @@ void KeyVoices::releaseStep(int32_t lane) {
         lanes.delay[lane] = (1 - keyDetune[k]) * stringVoices[j].basePeriod;
     } else if (keyGain[k] > 0) {
         keyGain[k] = keyGain[k] - fadeRate;
+        lanes.gain[lane] = keyGain[k];
     } else {
         keyActive[k] = 0;
         lanes.silence(lane);
@@ -240,11 +242,29 @@ void KeyVoices::wakeAll() {
 
 void KeyVoices::loadLanes() {
     lanes.clear();
+    releasedLaneCount = strikingLaneCount = 0;
     for (int32_t n = 0; n < awakeKeyCount; ++n) {
         int32_t k = awakeKeys[n];
-        if (keyActive[k]) lanes.load(k - kLowestKey, stringVoices[k - kLowestKey]);
+        if (!keyActive[k]) continue;
+        int32_t lane = lanes.count;
+        lanes.load(k - kLowestKey, stringVoices[k - kLowestKey], keyGain[k]);
+        if (keyReleased[k]) releasedLanes[releasedLaneCount++] = lane;
+        if (!attackPlayers[k - kLowestKey].finished()) strikingLanes[strikingLaneCount++] = lane;
     }
     lanesLive = true;
+}
+
+void KeyVoices::stepStrikes() {
+    for (int32_t n = strikingLaneCount - 1; n >= 0; --n) {
+        int32_t lane = strikingLanes[n];
+        AttackPlayer& player = attackPlayers[lanes.stringIndex[lane]];
+        if (player.finished()) {
+            lanes.strike[lane] = 0;
+            strikingLanes[n] = strikingLanes[--strikingLaneCount];
+        } else {
+            lanes.strike[lane] = player.step();
+        }
+    }
 }
 
 void KeyVoices::unloadLanes() {

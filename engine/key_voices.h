@@ -55,6 +55,7 @@ struct KeyVoices {
     // there every string gets at least this much damping. Zero at the usual rates.
     float minimumDamping = 0;
     AttackPlayer attackPlayers[kNumKeys];
+    StepStrings stepStrings = fastestStringStep();  // the four-wide step is the same to the bit
     std::unique_ptr<float[]> rings;  // one ring per string and a spare, allocated once per engine
     bool voiceEnded = false;         // a release ran out in this sample
 
@@ -77,36 +78,26 @@ struct KeyVoices {
     const StringVoice& stringOf(int32_t key) { return string(key); }
 
     // The sum of every sounding voice for one sample; each string also receives the
-    // coupling signal of the pickup stage.
-    // `sideWork` runs after each voice: independent work of the caller's, interleaved.
+    // coupling signal of the pickup stage. `sideWork` is independent work of the
+    // caller's, run while the strings wait for the coupling.
     template <typename SideWork>
     float render(float stringCoupling, SideWork&& sideWork) {
         if (dormant.anyWakes(stringCoupling)) wakeStrings(stringCoupling);
         if (!lanesLive) loadLanes();
+        for (int32_t n = 0; n < releasedLaneCount; ++n) releaseStep(releasedLanes[n]);
+        bool struck = strikingLaneCount > 0;
+        if (struck) stepStrikes();
+        sideWork();
         // Each awake string's output times its key's gain, in the order of the list.
-        alignas(16) float contribution[StringLanes::kCapacity];
+        alignas(32) float contribution[StringLanes::kCapacity];
         lanes.frozenSeen = false;
-        for (int32_t first = 0; first < lanes.count; first += 4) {
-            // The strikes do not depend on the coupling, which comes in last: the
-            // coupling is what each sample waits for.
-            Float4 strike = splat(0.0f), gain = splat(0.0f);
-            for (int32_t l = 0; l < 4; ++l) {
-                int32_t j = lanes.stringIndex[first + l];
-                if (j < 0) continue;
-                if (keyReleased[kLowestKey + j]) releaseStep(first + l);
-                strike[l] = attackPlayers[j].step();
-                gain[l] = keyGain[kLowestKey + j];
-            }
-            Float4 v = lanes.step(first, strike + splat(stringCoupling));
-            store4(contribution + first, v * gain);
-        }
+        stepStrings(lanes, struck ? lanes.strike : nullptr, stringCoupling, contribution);
         float sum = 0;
         for (int32_t l = 0; l < lanes.count; ++l) {
             // A silent voice (a string frozen by its gate) adds a zero, which leaves the
             // sum exactly as it is; skipping it keeps such voices off the chain of
             // additions every sample has to wait for.
             if (contribution[l] != 0) sum += contribution[l];
-            sideWork();
         }
         if (lanes.frozenSeen) restFrozenStrings();
         if (voiceEnded) dropEndedKeys();
@@ -140,6 +131,8 @@ private:
     // note-on, so they cost nothing while the instrument rests.
     void dropEndedKeys();
     void releaseStep(int32_t lane);
+    // The strike samples of the lanes whose attacks play; played-out ones leave the list.
+    void stepStrikes();
     // Held keys whose strings froze and will stand still move to `dormant`.
     void restFrozenStrings();
     void restIfDormant(int32_t lane);
@@ -150,4 +143,10 @@ private:
     StringVoice stringVoices[kNumKeys];
     StringLanes lanes;
     bool lanesLive = false;  // the lanes, not the records, hold the awake strings
+    // Lanes of released keys, and of keys whose strikes still play; listed when the
+    // lanes are loaded, so the render loop visits no other lane one by one.
+    int32_t releasedLanes[kNumKeys] = {};
+    int32_t releasedLaneCount = 0;
+    int32_t strikingLanes[kNumKeys] = {};
+    int32_t strikingLaneCount = 0;
 };

@@ -1,0 +1,182 @@
+// The lane-by-lane string step, written once for any lane count. Each source that
+// includes it is built for one instruction set; everything here has internal linkage,
+// so no copy built for a wider set can stand in for another.
+#pragma once
+
+#include <immintrin.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "engine/dsp/denormal_offset.h"
+#include "engine/string_lanes.h"
+
+namespace {
+
+typedef float Float4 __attribute__((vector_size(16)));
+
+template <int W>
+struct Lanes;
+
+template <>
+struct Lanes<4> {
+    typedef float F __attribute__((vector_size(16)));
+    typedef int32_t I __attribute__((vector_size(16)));
+    static int laneBits(I mask) { return _mm_movemask_ps((__m128)mask); }
+};
+
+#ifdef __AVX2__
+template <>
+struct Lanes<8> {
+    typedef float F __attribute__((vector_size(32)));
+    typedef int32_t I __attribute__((vector_size(32)));
+    static int laneBits(I mask) { return _mm256_movemask_ps((__m256)mask); }
+};
+
+// Lanes 0-3 and 4-7 side by side, in registers.
+inline Lanes<8>::F join(Float4 low, Float4 high) { return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7); }
+#endif
+
+template <class V>
+inline V load(const void* p) {
+    V v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+template <class V>
+inline void store(void* p, V v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+template <class V, class T>
+inline V splat(T x) {
+    return V{} + x;
+}
+
+// Four rows (the four slots one lane reads) turned into four columns (one slot of each lane).
+inline void transpose(Float4& r0, Float4& r1, Float4& r2, Float4& r3) {
+    Float4 t0 = __builtin_shufflevector(r0, r1, 0, 4, 1, 5);
+    Float4 t1 = __builtin_shufflevector(r2, r3, 0, 4, 1, 5);
+    Float4 t2 = __builtin_shufflevector(r0, r1, 2, 6, 3, 7);
+    Float4 t3 = __builtin_shufflevector(r2, r3, 2, 6, 3, 7);
+    r0 = __builtin_shufflevector(t0, t1, 0, 1, 4, 5);
+    r1 = __builtin_shufflevector(t0, t1, 2, 3, 6, 7);
+    r2 = __builtin_shufflevector(t2, t3, 0, 1, 4, 5);
+    r3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
+}
+
+template <int W>
+struct Neighbours {
+    typename Lanes<W>::F xm, x0, x1, x2;
+};
+
+// The four slots around each lane's read position: i-1 .. i+2, wrapping at the ring's
+// ends. Where no lane is near an end, each lane's four slots are one load.
+template <int W>
+Neighbours<W> readNeighbours(const StringLanes& s, typename Lanes<W>::I start, typename Lanes<W>::I i) {
+    typedef typename Lanes<W>::I I;
+    Neighbours<W> n;
+    I inside = (i >= 1) & (i + 2 < s.ringSize);
+    if (Lanes<W>::laneBits(inside) == (1 << W) - 1) {
+        alignas(32) int32_t from[W];
+        store(from, start + i - 1);
+        Float4 rows[W];
+        for (int l = 0; l < W; ++l) rows[l] = load<Float4>(s.rings + from[l]);
+        for (int g = 0; g < W; g += 4) transpose(rows[g], rows[g + 1], rows[g + 2], rows[g + 3]);
+        // Now rows[g + r] holds slot r of lanes g..g+3.
+        if constexpr (W == 4) {
+            n = {rows[0], rows[1], rows[2], rows[3]};
+        } else {
+            n = {join(rows[0], rows[4]), join(rows[1], rows[5]), join(rows[2], rows[6]), join(rows[3], rows[7])};
+        }
+        return n;
+    }
+    const int32_t size = s.ringSize;
+    for (int l = 0; l < W; ++l) {
+        const float* ring = s.rings + start[l];
+        int32_t at = i[l];
+        n.xm[l] = ring[at == 0 ? size - 1 : at - 1];
+        n.x0[l] = ring[at];
+        n.x1[l] = ring[at + 1 >= size ? at + 1 - size : at + 1];
+        n.x2[l] = ring[at + 2 >= size ? at + 2 - size : at + 2];
+    }
+    return n;
+}
+
+// One step of the W strings from lane `first` on; `in` is each string's input.
+template <int W>
+typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>::F in) {
+    typedef typename Lanes<W>::F F;
+    typedef typename Lanes<W>::I I;
+    F gain = load<F>(s.gainTarget + first) + load<F>(s.gainKeep + first) * load<F>(s.smoothedGain + first);
+    store(s.smoothedGain + first, gain);
+    F written = gain * load<F>(s.loopState + first) + in;
+    F level = (F)((I)written & 0x7FFFFFFF) + DENORMAL_OFFSET;
+    F oldPeak = load<F>(s.peak + first);
+    F newPeak = level < oldPeak ? oldPeak * load<F>(s.peakDecay + first) : level;
+    store(s.peak + first, newPeak);
+    // A string that has died away is frozen until a strike lifts it again: it writes a
+    // 0 and keeps the rest of its state. That is rare while strings are stepped here,
+    // so it is a branch: the reads below must not wait for it, as the input arrives
+    // last and everything after it is what a sample waits for.
+    I frozen = newPeak < kStringGate;
+    bool anyFrozen = Lanes<W>::laneBits(frozen) != 0;
+    I start = load<I>(s.ringStart + first);
+    I w = load<I>(s.writeIndex + first);
+    F kept = anyFrozen ? (frozen ? splat<F>(0.0f) : written) : written;
+    // Lanes are scattered through memory: a vector store and single loads are cheaper
+    // than taking a vector apart in registers.
+    alignas(32) int32_t slot[W];
+    alignas(32) float value[W];
+    store(slot, start + w);
+    store(value, kept);
+    for (int l = 0; l < W; ++l) s.rings[slot[l]] = value[l];
+
+    // Read as if every string moved on; a frozen one keeps its old values.
+    I next = w + 1;
+    next = next == s.ringSize ? splat<I>(0) : next;
+    F position = __builtin_convertvector(next, F) - load<F>(s.delay + first);
+    position = position < 0.0f ? position + (float)s.ringSize : position;
+    I i = __builtin_convertvector(position, I);
+    F f = position - __builtin_convertvector(i, F);
+    // Adding the ring size to a position just below 0 can round up to the ring size
+    // itself, which is slot 0.
+    i = i >= s.ringSize ? i - s.ringSize : i;
+
+    Neighbours<W> n = readNeighbours<W>(s, start, i);
+    // Catmull-Rom between x0 and x1.
+    F c1 = 0.5f * (n.x1 - n.xm);
+    F c2 = n.xm - 2.5f * n.x0 + 2.0f * n.x1 - 0.5f * n.x2;
+    F c3 = 0.5f * (n.x2 - n.xm) + 1.5f * (n.x0 - n.x1);
+    F newTap = n.x0 + f * (c1 + f * (c2 + f * c3));
+    F state = load<F>(s.loopState + first);
+    F newState = load<F>(s.damping + first) * state + load<F>(s.transmission + first) * newTap;
+    F out = in + 0.25f * newTap;
+    if (anyFrozen) {
+        s.frozenSeen = true;
+        next = frozen ? w : next;
+        position = frozen ? load<F>(s.readPosition + first) : position;
+        newTap = frozen ? load<F>(s.tap + first) : newTap;
+        newState = frozen ? state : newState;
+        out = frozen ? splat<F>(0.0f) : out;
+    }
+    store(s.writeIndex + first, next);
+    store(s.readPosition + first, position);
+    store(s.tap + first, newTap);
+    store(s.loopState + first, newState);
+    return out;
+}
+
+template <int W>
+void stepLanes(StringLanes& s, const float* strike, float coupling, float* contribution) {
+    typedef typename Lanes<W>::F F;
+    for (int32_t first = 0; first < s.count; first += W) {
+        // Without strikes each input is 0 + coupling, as with them (a coupling of -0 gives +0).
+        F in = strike ? load<F>(strike + first) + coupling : splat<F>(0.0f + coupling);
+        F out = stepGroup<W>(s, first, in);
+        store(contribution + first, out * load<F>(s.gain + first));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,9 @@
+#include "engine/string_lane_step.h"
+
+void stepStringsFourWide(StringLanes& lanes, const float* strike, float coupling, float* contribution) {
+    stepLanes<4>(lanes, strike, coupling, contribution);
+}
+
+StepStrings fastestStringStep() {
+    return __builtin_cpu_supports("avx2") ? stepStringsEightWide : stepStringsFourWide;
+}
