@@ -66,7 +66,7 @@ void Engine::render(const float* input0, const float* input1, float* output0, fl
 int32_t Engine::renderWhileResting(const float* input0, const float* input1, float* output0, float* output1,
                                    int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        float coupling = limitedCoupling(pickupTone.stringCoupling) * couplingScale;
+        float coupling = couplingForStrings(pickupTone.stringCoupling, couplingScale);
         if (voices.dormant.anyWakes(coupling)) return i;
         // Every string silent: the voice sum is exactly 0.
         float x = stepUpToPhaser(0.0f, input0, input1, i);
@@ -89,7 +89,7 @@ void Engine::renderWithVoices(int32_t from, const float* input0, const float* in
         output1[i] = y;
     };
     for (int32_t i = from; i < n; ++i) {
-        float coupling = limitedCoupling(pickupTone.stringCoupling) * couplingScale;
+        float coupling = couplingForStrings(pickupTone.stringCoupling, couplingScale);
         float S = voices.render(coupling, [this] { phaser.finish(); });
         if (phaserPending) writeOutput(i - 1);
         phaser.begin(stepUpToPhaser(S, input0, input1, i), phaserSettings);

@@ -30,6 +30,15 @@ inline float limitedCoupling(float c) {
     return c > kCouplingLimit ? kCouplingLimit : (c < -kCouplingLimit ? -kCouplingLimit : c);
 }
 
+// The coupling the strings receive, as limitedCoupling(c) * scale gives it. Written with
+// branches the processor predicts: usually the coupling is inside the limit and the
+// scale is 1, and then nothing stands between the coupling and the strings.
+inline float couplingForStrings(float c, float scale) {
+    if (!(std::fabs(c) <= kCouplingLimit)) c = limitedCoupling(c);
+    if (scale != 1) c = c * scale;
+    return c;
+}
+
 inline float couplingScaleFor(int32_t activeKeyCount) {
     return activeKeyCount > kCouplingKeyLimit ? (float)kCouplingKeyLimit / activeKeyCount : 1.0f;
 }

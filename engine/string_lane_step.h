@@ -169,14 +169,26 @@ typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>:
 }
 
 template <int W>
-void stepLanes(StringLanes& s, const float* strike, float coupling, float* contribution) {
+void stepGroupInto(StringLanes& s, int32_t first, const float* strike, float coupling, float* contribution) {
     typedef typename Lanes<W>::F F;
-    for (int32_t first = 0; first < s.count; first += W) {
-        // Without strikes each input is 0 + coupling, as with them (a coupling of -0 gives +0).
-        F in = strike ? load<F>(strike + first) + coupling : splat<F>(0.0f + coupling);
-        F out = stepGroup<W>(s, first, in);
-        store(contribution + first, out * load<F>(s.gain + first));
-    }
+    typedef typename Lanes<W>::I I;
+    F in = strike ? load<F>(strike + first) + coupling : splat<F>(coupling);
+    F out = stepGroup<W>(s, first, in);
+    // Held keys play at gain 1; skipping that product shortens what each sample waits for.
+    F gain = load<F>(s.gain + first);
+    if (Lanes<W>::laneBits((I)(gain == 1.0f)) != (1 << W) - 1) out = out * gain;
+    store(contribution + first, out);
+}
+
+// W lanes at a time; a last group of four or fewer takes the four-wide step.
+template <int W>
+void stepLanes(StringLanes& s, const float* strike, float coupling, float* contribution) {
+    // Each input is strike + coupling; without strikes it is 0 + coupling, which is the
+    // coupling itself except that -0 gives +0.
+    if (coupling == 0) coupling = 0;
+    int32_t first = 0;
+    for (; s.count - first > 4; first += W) stepGroupInto<W>(s, first, strike, coupling, contribution);
+    if (first < s.count) stepGroupInto<4>(s, first, strike, coupling, contribution);
 }
 
 }  // namespace
