@@ -47,20 +47,42 @@ void Engine::readSettings(const EngineControls& c) {
     phaserSettings = {get(c.phaserOn), get(c.phaserDepth), get(c.phaserCenter)};
 }
 
-float Engine::stepUpToPhaser(float S, const float* input0, const float* input1, int32_t i) {
+float Engine::instrumentSignal(float S, const float* input0, const float* input1, int32_t i) {
     // Sample i of the inputs is read before sample i of the outputs is written: a host
     // may pass the same buffers for both.
     float external = input0 ? 0.5f * (input0[i] + input1[i]) : 0.0f;
     float x = pickupTone.step(S, toneSettings);
     if (input0) x = x + external;
-    x = wah.process(x, wahSettings);
-    return overdrive.process(x, driveSettings);
+    return x;
+}
+
+void Engine::advancePedals(float* output0, float* output1) {
+    PedalLine& line = pedalLine;
+    if (line.phaserSample >= 0) {
+        float y = softClip(phaser.process(line.toPhaser, phaserSettings));
+        output0[line.phaserSample] = y;
+        output1[line.phaserSample] = y;
+    }
+    line.phaserSample = line.driveSample;
+    if (line.driveSample >= 0) line.toPhaser = overdrive.process(line.toDrive, driveSettings);
+    line.driveSample = -1;
+}
+
+void Engine::enterPedals(float x, int32_t i) {
+    pedalLine.toDrive = wah.process(x, wahSettings);
+    pedalLine.driveSample = i;
+}
+
+void Engine::drainPedals(float* output0, float* output1) {
+    advancePedals(output0, output1);
+    advancePedals(output0, output1);
 }
 
 void Engine::render(const float* input0, const float* input1, float* output0, float* output1, int32_t n) {
     int32_t i = 0;
     if (voices.allResting()) i = renderWhileResting(input0, input1, output0, output1, n);
     if (i < n) renderWithVoices(i, input0, input1, output0, output1, n);
+    drainPedals(output0, output1);
 }
 
 int32_t Engine::renderWhileResting(const float* input0, const float* input1, float* output0, float* output1,
@@ -68,32 +90,19 @@ int32_t Engine::renderWhileResting(const float* input0, const float* input1, flo
     for (int32_t i = 0; i < n; ++i) {
         float coupling = couplingForStrings(pickupTone.stringCoupling, couplingScale);
         if (voices.dormant.anyWakes(coupling)) return i;
+        advancePedals(output0, output1);
         // Every string silent: the voice sum is exactly 0.
-        float x = stepUpToPhaser(0.0f, input0, input1, i);
-        float y = softClip(phaser.process(x, phaserSettings));
-        output0[i] = y;
-        output1[i] = y;
+        enterPedals(instrumentSignal(0.0f, input0, input1, i), i);
     }
     return n;
 }
 
 void Engine::renderWithVoices(int32_t from, const float* input0, const float* input1, float* output0, float* output1,
                               int32_t n) {
-    // The phaser's eight stages form one long chain; each sample's stages are stepped
-    // between the next sample's voices, which are independent work beside that chain,
-    // so each output sample is written one pass late (the last one after the loop).
-    bool phaserPending = false;
-    auto writeOutput = [&](int32_t i) {
-        float y = softClip(phaser.finish());
-        output0[i] = y;
-        output1[i] = y;
-    };
     for (int32_t i = from; i < n; ++i) {
         float coupling = couplingForStrings(pickupTone.stringCoupling, couplingScale);
-        float S = voices.render(coupling, [this] { phaser.finish(); });
-        if (phaserPending) writeOutput(i - 1);
-        phaser.begin(stepUpToPhaser(S, input0, input1, i), phaserSettings);
-        phaserPending = true;
+        // The pedals' work on earlier samples goes on while the strings wait for the coupling.
+        float S = voices.render(coupling, [&] { advancePedals(output0, output1); });
+        enterPedals(instrumentSignal(S, input0, input1, i), i);
     }
-    if (phaserPending) writeOutput(n - 1);
 }

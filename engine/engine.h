@@ -53,6 +53,15 @@ struct Engine {
     Overdrive overdrive;
     Phaser phaser;
 
+    // The pedals work like an assembly line: in one sample step the phaser takes the
+    // sample the overdrive passed on, the overdrive the one the wah passed on, and the
+    // wah the newest. The three work on different samples, so none waits for another,
+    // and each output sample is written two steps after its strings were stepped.
+    struct PedalLine {
+        float toDrive = 0, toPhaser = 0;
+        int32_t driveSample = -1, phaserSample = -1;  // the sample each stage holds; -1 for none
+    } pedalLine;
+
     PickupToneSettings toneSettings;
     WahSettings wahSettings;
     OverdriveSettings driveSettings;
@@ -78,7 +87,14 @@ struct Engine {
 private:
     // One sample from the voice sum S through the pickup and tone stage, the effect
     // build's input, the wah and the overdrive.
-    float stepUpToPhaser(float S, const float* input0, const float* input1, int32_t i);
+    // The pickups and tone stage, with the effect build's input added.
+    float instrumentSignal(float S, const float* input0, const float* input1, int32_t i);
+    // The phaser (with the output clipper) and the overdrive each take their next sample.
+    void advancePedals(float* output0, float* output1);
+    // The wah takes sample i.
+    void enterPedals(float x, int32_t i);
+    // Every sample still in the pedals goes out.
+    void drainPedals(float* output0, float* output1);
     // While no string is awake the voice sum is 0: renders until a resting string wakes
     // (or to the end) and returns where it stopped.
     int32_t renderWhileResting(const float* input0, const float* input1, float* output0, float* output1, int32_t n);

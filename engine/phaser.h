@@ -31,41 +31,19 @@ struct Phaser {
     }
 
     float process(float x, const PhaserSettings& s) {
-        begin(x, s);
-        return finish();
-    }
-
-    // The same step taken apart, so the render loop can spread the eight stages of one
-    // sample between the voices of the next: the chain through the stages is long, and
-    // the voices give the processor independent work to do meanwhile.
-    void begin(float x, const PhaserSettings& s) {
-        input = x;
-        wet = phaserWetSmoother.step(s.phaserOn);
-        nextStage = kPhaserStageCount;
-        if (!(wet > 1e-6f)) return;
+        float wet = phaserWetSmoother.step(s.phaserOn);
+        if (!(wet > 1e-6f)) return x + wet * phaserFeedback;
         float t = phaserLfo.step();
         float d = phaserDepthSmoother.step(s.phaserDepth);
         float m = phaserCenterSmoother.step(s.phaserCenter);
-        coefficient = t * d + m;
-        carried = x + 0.4f * phaserFeedback + DENORMAL_OFFSET;
-        nextStage = 0;
+        float coefficient = t * d + m;
+        float carried = x + 0.4f * phaserFeedback + DENORMAL_OFFSET;
+        for (float& stage : phaserStages) {
+            float old = stage;
+            stage = carried + old * coefficient;
+            carried = old - stage * coefficient;
+        }
+        phaserFeedback = carried;
+        return x + wet * phaserFeedback;
     }
-
-    void stepStage() {
-        if (nextStage >= kPhaserStageCount) return;
-        float old = phaserStages[nextStage];
-        phaserStages[nextStage] = carried + old * coefficient;
-        carried = old - phaserStages[nextStage] * coefficient;
-        if (++nextStage == kPhaserStageCount) phaserFeedback = carried;
-    }
-
-    float finish() {
-        while (nextStage < kPhaserStageCount) stepStage();
-        return input + wet * phaserFeedback;
-    }
-
-private:
-    // The sample in flight between begin and finish.
-    float input = 0, wet = 0, coefficient = 0, carried = 0;
-    int nextStage = kPhaserStageCount;
 };
