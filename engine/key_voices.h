@@ -92,16 +92,22 @@ struct KeyVoices {
         alignas(32) float contribution[StringLanes::kCapacity];
         lanes.frozenSeen = false;
         stepStrings(lanes, struck ? lanes.strike : nullptr, stringCoupling, contribution);
-        // A silent voice (a string frozen by its gate) adds a zero, which leaves the sum
-        // exactly as it is; skipping it keeps such voices off the chain of additions
-        // every sample has to wait for. For the same reason the sum starts with the
-        // first voice that sounds rather than with 0 + that voice, which is the same.
         float sum = 0;
-        int32_t l = 0;
-        while (l < lanes.count && contribution[l] == 0) ++l;
-        if (l < lanes.count) sum = contribution[l++];
-        for (; l < lanes.count; ++l)
-            if (contribution[l] != 0) sum += contribution[l];
+        if (!lanes.silentSeen) {
+            sum = contribution[0];
+            for (int32_t l = 1; l < lanes.count; ++l) sum += contribution[l];
+        } else {
+            // A silent voice (a string frozen by its gate) adds a zero, which leaves the
+            // sum exactly as it is; skipping it keeps such voices off the chain of
+            // additions every sample has to wait for. For the same reason the sum starts
+            // with the first voice that sounds rather than with 0 + that voice, which is
+            // the same.
+            int32_t l = 0;
+            while (l < lanes.count && contribution[l] == 0) ++l;
+            if (l < lanes.count) sum = contribution[l++];
+            for (; l < lanes.count; ++l)
+                if (contribution[l] != 0) sum += contribution[l];
+        }
         if (lanes.frozenSeen) restFrozenStrings();
         if (voiceEnded) dropEndedKeys();
         if (awakeListChanged) listAwakeKeys();

@@ -178,6 +178,8 @@ void stepGroupInto(StringLanes& s, int32_t first, const float* strike, float cou
     F gain = load<F>(s.gain + first);
     if (Lanes<W>::laneBits((I)(gain == 1.0f)) != (1 << W) - 1) out = out * gain;
     store(contribution + first, out);
+    int32_t used = s.count - first < W ? s.count - first : W;
+    if (Lanes<W>::laneBits(out == 0.0f) & ((1 << used) - 1)) s.silentSeen = true;
 }
 
 // W lanes at a time; a last group of four or fewer takes the four-wide step.
@@ -186,6 +188,7 @@ void stepLanes(StringLanes& s, const float* strike, float coupling, float* contr
     // Each input is strike + coupling; without strikes it is 0 + coupling, which is the
     // coupling itself except that -0 gives +0.
     if (coupling == 0) coupling = 0;
+    s.silentSeen = false;
     int32_t first = 0;
     for (; s.count - first > 4; first += W) stepGroupInto<W>(s, first, strike, coupling, contribution);
     if (first < s.count) stepGroupInto<4>(s, first, strike, coupling, contribution);
