@@ -23,6 +23,9 @@ struct Lanes<4> {
     typedef float F __attribute__((vector_size(16)));
     typedef int32_t I __attribute__((vector_size(16)));
     static int laneBits(I mask) { return _mm_movemask_ps((__m128)mask); }
+#ifdef __AVX2__
+    static F gather(const float* base, I index) { return (F)_mm_i32gather_ps(base, (__m128i)index, 4); }
+#endif
 };
 
 #ifdef __AVX2__
@@ -31,10 +34,9 @@ struct Lanes<8> {
     typedef float F __attribute__((vector_size(32)));
     typedef int32_t I __attribute__((vector_size(32)));
     static int laneBits(I mask) { return _mm256_movemask_ps((__m256)mask); }
+    static F gather(const float* base, I index) { return (F)_mm256_i32gather_ps(base, (__m256i)index, 4); }
 };
 
-// Lanes 0-3 and 4-7 side by side, in registers.
-inline Lanes<8>::F join(Float4 low, Float4 high) { return __builtin_shufflevector(low, high, 0, 1, 2, 3, 4, 5, 6, 7); }
 #endif
 
 template <class V>
@@ -71,26 +73,33 @@ struct Neighbours {
     typename Lanes<W>::F xm, x0, x1, x2;
 };
 
-// The four slots around each lane's read position: i-1 .. i+2, wrapping at the ring's
-// ends. Where no lane is near an end, each lane's four slots are one load.
+// The four slots around each lane's read position: i-1 .. i+2, wrapping at the ring's ends.
 template <int W>
 Neighbours<W> readNeighbours(const StringLanes& s, typename Lanes<W>::I start, typename Lanes<W>::I i) {
     typedef typename Lanes<W>::I I;
     Neighbours<W> n;
+#ifdef __AVX2__
+    // Gathered slot by slot, each wrapped at the ring's end.
+    const int32_t size = s.ringSize;
+    I at = start + i;
+    I m = i == 0 ? at + (size - 1) : at - 1;
+    I p1 = i + 1 >= size ? at + (1 - size) : at + 1;
+    I p2 = i + 2 >= size ? at + (2 - size) : at + 2;
+    n.xm = Lanes<W>::gather(s.rings, m);
+    n.x0 = Lanes<W>::gather(s.rings, at);
+    n.x1 = Lanes<W>::gather(s.rings, p1);
+    n.x2 = Lanes<W>::gather(s.rings, p2);
+#else
+    // Four lanes: where none is near an end, each lane's four slots are one load.
+    static_assert(W == 4, "without AVX2 strings are stepped four at a time");
     I inside = (i >= 1) & (i + 2 < s.ringSize);
-    if (Lanes<W>::laneBits(inside) == (1 << W) - 1) {
-        alignas(32) int32_t from[W];
+    if (Lanes<W>::laneBits(inside) == 15) {
+        alignas(16) int32_t from[4];
         store(from, start + i - 1);
-        Float4 rows[W];
-        for (int l = 0; l < W; ++l) rows[l] = load<Float4>(s.rings + from[l]);
-        for (int g = 0; g < W; g += 4) transpose(rows[g], rows[g + 1], rows[g + 2], rows[g + 3]);
-        // Now rows[g + r] holds slot r of lanes g..g+3.
-        if constexpr (W == 4) {
-            n = {rows[0], rows[1], rows[2], rows[3]};
-        } else {
-            n = {join(rows[0], rows[4]), join(rows[1], rows[5]), join(rows[2], rows[6]), join(rows[3], rows[7])};
-        }
-        return n;
+        Float4 r0 = load<Float4>(s.rings + from[0]), r1 = load<Float4>(s.rings + from[1]);
+        Float4 r2 = load<Float4>(s.rings + from[2]), r3 = load<Float4>(s.rings + from[3]);
+        transpose(r0, r1, r2, r3);
+        return {r0, r1, r2, r3};
     }
     const int32_t size = s.ringSize;
     for (int l = 0; l < W; ++l) {
@@ -101,6 +110,7 @@ Neighbours<W> readNeighbours(const StringLanes& s, typename Lanes<W>::I start, t
         n.x1[l] = ring[at + 1 >= size ? at + 1 - size : at + 1];
         n.x2[l] = ring[at + 2 >= size ? at + 2 - size : at + 2];
     }
+#endif
     return n;
 }
 
