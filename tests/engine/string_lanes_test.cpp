@@ -1,0 +1,146 @@
+// The lane steps against the one-string step they must equal to the bit: a small ring so
+// reads wrap often, delays down to a sample and a half (reads of the slot just written),
+// a position that rounds up to the ring size, strings frozen beside sounding ones in
+// one group, strikes on some samples and not others, and a coupling of -0.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/string_lanes.h"
+
+namespace {
+
+constexpr int32_t kRing = 64;
+constexpr int kStrings = 9;  // a group of eight (or two of four) and one more
+
+struct Fixture {
+    std::vector<float> rings = std::vector<float>((kStrings + 1) * kRing);
+    StringVoice voices[kStrings];
+    float gains[kStrings];
+};
+
+Fixture makeFixture() {
+    Fixture f;
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
+    for (int32_t j = 0; j < kStrings * kRing; ++j) f.rings[j] = noise(random);
+    // delay 5 + 2^-20: one write position puts the read a hair below 0, and adding the
+    // ring size rounds it up to the ring size itself.
+    const float delays[kStrings] = {1.5f, 2.999999f, 3.0f, 5.0000005f, 10.25f, 31.7f, 63.5f, 40.0f, 17.125f};
+    for (int j = 0; j < kStrings; ++j) {
+        StringVoice& s = f.voices[j];
+        s.buffer = f.rings.data() + j * kRing;
+        s.ringSize = kRing;
+        s.delay = s.basePeriod = delays[j];
+        s.writeIndex = (j * 13) % kRing;
+        s.damping = 0.1f * (j % 3);
+        s.transmission = 1 - s.damping;
+        s.loopGain = 0.995f;
+        s.smoothedGain = 0.9f;
+        s.loopState = noise(random);
+        s.peakDecay = 0.9999f;
+        s.peak = 0.5f;
+        f.gains[j] = j % 4 == 1 ? 0.75f : 1.0f;
+    }
+    // Two strings that freeze at once and stay silent until a strike lifts them.
+    for (int j : {2, 6}) {
+        f.voices[j].loopState = 0;
+        f.voices[j].peak = 0;
+        f.voices[j].smoothedGain = 0;
+        f.voices[j].loopGain = 0;
+        f.voices[j].peakDecay = 0.5f;
+    }
+    return f;
+}
+
+// Strikes now and then, one of them on a frozen string.
+float strikeAt(int t, int j) {
+    bool struck = (t % 97 < 5 && j % 4 == 0) || (t >= 1500 && t < 1503 && j == 2);
+    return struck ? 0.01f * (t % 7 + 1) : 0.0f;
+}
+
+float couplingAt(int t) {
+    if (t % 50 == 3) return -0.0f;
+    if (t % 50 == 4) return 0.0f;
+    return 1e-6f * (float)((t * 37) % 21 - 10);  // at ±10 it lifts a frozen string
+}
+
+struct Trace {
+    std::vector<float> outputs;
+    std::vector<float> rings;
+    std::vector<float> state;
+};
+
+void recordState(Trace& trace, const StringVoice& s) {
+    for (float v : {s.loopState, s.smoothedGain, s.peak, s.tap, s.readPosition, (float)s.writeIndex})
+        trace.state.push_back(v);
+}
+
+Trace runOneByOne(int samples) {
+    Fixture f = makeFixture();
+    Trace trace;
+    for (int t = 0; t < samples; ++t)
+        for (int j = 0; j < kStrings; ++j) {
+            float coupling = couplingAt(t);
+            float v = f.voices[j].step(strikeAt(t, j) + coupling);
+            trace.outputs.push_back(v * f.gains[j]);
+        }
+    trace.rings.assign(f.rings.begin(), f.rings.begin() + kStrings * kRing);
+    for (const StringVoice& s : f.voices) recordState(trace, s);
+    return trace;
+}
+
+Trace runInLanes(StepStrings step, int samples) {
+    Fixture f = makeFixture();
+    StringLanes lanes;
+    lanes.attach(f.rings.data(), kRing, kStrings);
+    for (int j = 0; j < kStrings; ++j) lanes.load(j, f.voices[j], f.gains[j]);
+    Trace trace;
+    alignas(32) float contribution[StringLanes::kCapacity];
+    for (int t = 0; t < samples; ++t) {
+        bool struck = false;
+        for (int j = 0; j < kStrings; ++j) {
+            lanes.strike[j] = strikeAt(t, j);
+            struck = struck || lanes.strike[j] != 0;
+        }
+        step(lanes, struck ? lanes.strike : nullptr, couplingAt(t), contribution);
+        trace.outputs.insert(trace.outputs.end(), contribution, contribution + kStrings);
+    }
+    for (int j = 0; j < kStrings; ++j) lanes.unload(j, f.voices[j]);
+    trace.rings.assign(f.rings.begin(), f.rings.begin() + kStrings * kRing);
+    for (const StringVoice& s : f.voices) recordState(trace, s);
+    return trace;
+}
+
+void expectSameBits(const std::vector<float>& a, const std::vector<float>& b, const char* what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (size_t i = 0; i < a.size(); ++i) {
+        uint32_t x, y;
+        std::memcpy(&x, &a[i], 4);
+        std::memcpy(&y, &b[i], 4);
+        ASSERT_EQ(x, y) << what << " differ at " << i << ": " << a[i] << " vs " << b[i];
+    }
+}
+
+}  // namespace
+
+TEST(StringLanes, EveryWidthStepsExactlyAsOneStringAtATime) {
+    const int samples = 3000;
+    Trace reference = runOneByOne(samples);
+    // The fixture must reach the cases it is about: silent samples from frozen strings.
+    int silent = 0;
+    for (float v : reference.outputs) silent += v == 0;
+    EXPECT_GT(silent, samples);
+
+    std::vector<std::pair<const char*, StepStrings>> steps = {{"four wide", stepStringsFourWide}};
+    if (__builtin_cpu_supports("avx2")) steps.push_back({"eight wide", stepStringsEightWide});
+    for (auto [name, step] : steps) {
+        SCOPED_TRACE(name);
+        Trace lanes = runInLanes(step, samples);
+        expectSameBits(lanes.outputs, reference.outputs, "outputs");
+        expectSameBits(lanes.rings, reference.rings, "rings");
+        expectSameBits(lanes.state, reference.state, "string state");
+    }
+}
