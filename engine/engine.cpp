@@ -65,17 +65,13 @@ void Engine::advancePedals(float* output0, float* output1) {
     }
     line.phaserSample = line.driveSample;
     if (line.driveSample >= 0) line.toPhaser = overdrive.process(line.toDrive, driveSettings);
-    line.driveSample = -1;
-}
-
-void Engine::enterPedals(float x, int32_t i) {
-    pedalLine.toDrive = wah.process(x, wahSettings);
-    pedalLine.driveSample = i;
+    line.driveSample = line.wahSample;
+    if (line.wahSample >= 0) line.toDrive = wah.process(line.toWah, wahSettings);
+    line.wahSample = -1;
 }
 
 void Engine::drainPedals(float* output0, float* output1) {
-    advancePedals(output0, output1);
-    advancePedals(output0, output1);
+    for (int step = 0; step < 3; ++step) advancePedals(output0, output1);
 }
 
 void Engine::render(const float* input0, const float* input1, float* output0, float* output1, int32_t n) {

@@ -55,11 +55,13 @@ struct Engine {
 
     // The pedals work like an assembly line: in one sample step the phaser takes the
     // sample the overdrive passed on, the overdrive the one the wah passed on, and the
-    // wah the newest. The three work on different samples, so none waits for another,
-    // and each output sample is written two steps after its strings were stepped.
+    // wah the one the pickups passed on in the step before. The three work on different
+    // samples, each one ready before its step begins, so none waits for another or for
+    // the strings; each output sample is written three steps after its strings were
+    // stepped.
     struct PedalLine {
-        float toDrive = 0, toPhaser = 0;
-        int32_t driveSample = -1, phaserSample = -1;  // the sample each stage holds; -1 for none
+        float toWah = 0, toDrive = 0, toPhaser = 0;
+        int32_t wahSample = -1, driveSample = -1, phaserSample = -1;  // the sample each holds; -1 for none
     } pedalLine;
 
     PickupToneSettings toneSettings;
@@ -89,10 +91,14 @@ private:
     // build's input, the wah and the overdrive.
     // The pickups and tone stage, with the effect build's input added.
     float instrumentSignal(float S, const float* input0, const float* input1, int32_t i);
-    // The phaser (with the output clipper) and the overdrive each take their next sample.
+    // The phaser (with the output clipper), the overdrive and the wah each take their
+    // next sample.
     void advancePedals(float* output0, float* output1);
-    // The wah takes sample i.
-    void enterPedals(float x, int32_t i);
+    // Sample i waits for the wah.
+    void enterPedals(float x, int32_t i) {
+        pedalLine.toWah = x;
+        pedalLine.wahSample = i;
+    }
     // Every sample still in the pedals goes out.
     void drainPedals(float* output0, float* output1);
     // While no string is awake the voice sum is 0: renders until a resting string wakes
