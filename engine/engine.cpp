@@ -47,17 +47,8 @@ void Engine::readSettings(const EngineControls& c) {
     phaserSettings = {get(c.phaserOn), get(c.phaserDepth), get(c.phaserCenter)};
 }
 
-float Engine::instrumentSignal(float S, const float* input0, const float* input1, int32_t i) {
-    // Sample i of the inputs is read before sample i of the outputs is written: a host
-    // may pass the same buffers for both.
-    float external = input0 ? 0.5f * (input0[i] + input1[i]) : 0.0f;
-    float x = pickupTone.step(S, toneSettings);
-    if (input0) x = x + external;
-    return x;
-}
-
-void Engine::advancePedals(float* output0, float* output1) {
-    PedalLine& line = pedalLine;
+void Engine::advanceStages(const float* input0, const float* input1, float* output0, float* output1) {
+    StageLine& line = stageLine;
     if (line.phaserSample >= 0) {
         float y = softClip(phaser.process(line.toPhaser, phaserSettings));
         output0[line.phaserSample] = y;
@@ -67,18 +58,27 @@ void Engine::advancePedals(float* output0, float* output1) {
     if (line.driveSample >= 0) line.toPhaser = overdrive.process(line.toDrive, driveSettings);
     line.driveSample = line.wahSample;
     if (line.wahSample >= 0) line.toDrive = wah.process(line.toWah, wahSettings);
-    line.wahSample = -1;
+    line.wahSample = line.toneSample;
+    if (line.toneSample >= 0) {
+        float x = pickupTone.stepTone(line.toTone, toneSettings);
+        // The effect build's input joins after the volume. Sample i of the inputs is
+        // read long before sample i of the outputs is written: a host may pass the
+        // same buffers for both.
+        if (input0) x = x + 0.5f * (input0[line.toneSample] + input1[line.toneSample]);
+        line.toWah = x;
+    }
+    line.toneSample = -1;
 }
 
-void Engine::drainPedals(float* output0, float* output1) {
-    for (int step = 0; step < 3; ++step) advancePedals(output0, output1);
+void Engine::drainStages(const float* input0, const float* input1, float* output0, float* output1) {
+    for (int step = 0; step < 4; ++step) advanceStages(input0, input1, output0, output1);
 }
 
 void Engine::render(const float* input0, const float* input1, float* output0, float* output1, int32_t n) {
     int32_t i = 0;
     if (voices.allResting()) i = renderWhileResting(input0, input1, output0, output1, n);
     if (i < n) renderWithVoices(i, input0, input1, output0, output1, n);
-    drainPedals(output0, output1);
+    drainStages(input0, input1, output0, output1);
 }
 
 int32_t Engine::renderWhileResting(const float* input0, const float* input1, float* output0, float* output1,
@@ -86,9 +86,9 @@ int32_t Engine::renderWhileResting(const float* input0, const float* input1, flo
     for (int32_t i = 0; i < n; ++i) {
         float coupling = couplingForStrings(pickupTone.stringCoupling, couplingScale);
         if (voices.dormant.anyWakes(coupling)) return i;
-        advancePedals(output0, output1);
+        advanceStages(input0, input1, output0, output1);
         // Every string silent: the voice sum is exactly 0.
-        enterPedals(instrumentSignal(0.0f, input0, input1, i), i);
+        enterStages(0.0f, i);
     }
     return n;
 }
@@ -97,8 +97,8 @@ void Engine::renderWithVoices(int32_t from, const float* input0, const float* in
                               int32_t n) {
     for (int32_t i = from; i < n; ++i) {
         float coupling = couplingForStrings(pickupTone.stringCoupling, couplingScale);
-        // The pedals' work on earlier samples goes on while the strings wait for the coupling.
-        float S = voices.render(coupling, [&] { advancePedals(output0, output1); });
-        enterPedals(instrumentSignal(S, input0, input1, i), i);
+        // The stages' work on earlier samples goes on while the strings wait for the coupling.
+        float S = voices.render(coupling, [&] { advanceStages(input0, input1, output0, output1); });
+        enterStages(S, i);
     }
 }

@@ -53,16 +53,17 @@ struct Engine {
     Overdrive overdrive;
     Phaser phaser;
 
-    // The pedals work like an assembly line: in one sample step the phaser takes the
-    // sample the overdrive passed on, the overdrive the one the wah passed on, and the
-    // wah the one the pickups passed on in the step before. The three work on different
-    // samples, each one ready before its step begins, so none waits for another or for
-    // the strings; each output sample is written three steps after its strings were
-    // stepped.
-    struct PedalLine {
-        float toWah = 0, toDrive = 0, toPhaser = 0;
-        int32_t wahSample = -1, driveSample = -1, phaserSample = -1;  // the sample each holds; -1 for none
-    } pedalLine;
+    // After the strings the instrument works like an assembly line: in one sample step
+    // the phaser takes the sample the overdrive passed on, the overdrive the one from
+    // the wah, the wah the one from the tone stage, and the tone stage the one the
+    // strings passed on in the step before. The stages work on different samples, each
+    // one ready before its step begins, so none waits for another or for the strings;
+    // each output sample is written four steps after its strings were stepped.
+    struct StageLine {
+        float toTone = 0, toWah = 0, toDrive = 0, toPhaser = 0;
+        // The sample each stage holds; -1 for none.
+        int32_t toneSample = -1, wahSample = -1, driveSample = -1, phaserSample = -1;
+    } stageLine;
 
     PickupToneSettings toneSettings;
     WahSettings wahSettings;
@@ -89,18 +90,15 @@ struct Engine {
 private:
     // One sample from the voice sum S through the pickup and tone stage, the effect
     // build's input, the wah and the overdrive.
-    // The pickups and tone stage, with the effect build's input added.
-    float instrumentSignal(float S, const float* input0, const float* input1, int32_t i);
-    // The phaser (with the output clipper), the overdrive and the wah each take their
-    // next sample.
-    void advancePedals(float* output0, float* output1);
-    // Sample i waits for the wah.
-    void enterPedals(float x, int32_t i) {
-        pedalLine.toWah = x;
-        pedalLine.wahSample = i;
+    // Each stage of the line takes its next sample; the phaser's goes out.
+    void advanceStages(const float* input0, const float* input1, float* output0, float* output1);
+    // Sample i of the strings, through the band filters, waits for the tone stage.
+    void enterStages(float S, int32_t i) {
+        stageLine.toTone = pickupTone.stepStrings(S);
+        stageLine.toneSample = i;
     }
-    // Every sample still in the pedals goes out.
-    void drainPedals(float* output0, float* output1);
+    // Every sample still in the line goes out.
+    void drainStages(const float* input0, const float* input1, float* output0, float* output1);
     // While no string is awake the voice sum is 0: renders until a resting string wakes
     // (or to the end) and returns where it stopped.
     int32_t renderWhileResting(const float* input0, const float* input1, float* output0, float* output1, int32_t n);

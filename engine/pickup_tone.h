@@ -44,7 +44,11 @@ struct PickupToneStage {
         chorusLfo.increment = (activeKeyCount / 60 + 1) * 0.3f * chorusLfo.sampleTime;
     }
 
-    float step(float S, const PickupToneSettings& p) {
+    float step(float S, const PickupToneSettings& p) { return stepTone(stepStrings(S), p); }
+
+    // The band filters and the chorus; sets the coupling the strings receive next and
+    // returns the signal the pickups see.
+    float stepStrings(float S) {
         float e = stringHighpass.stepLowpass(S);
         float g = stringLowpass.stepLowpass(S - e);
         float t = chorusLfo.step();
@@ -53,6 +57,11 @@ struct PickupToneStage {
         float m = couplingFilterA.stepLowpass(h);
         float n = couplingFilterB.stepLowpass(h);
         stringCoupling = (m + n) * 0.0025f;
+        return h;
+    }
+
+    // The pickups, the tone tabs and the volume.
+    float stepTone(float h, const PickupToneSettings& p) {
         float pr = rhythmPickupDelay.step(h);
         float pt = treblePickupDelay.step(h);
         float P = p.treblePickupWeight * pt + p.rhythmPickupWeight * pr;
