@@ -88,8 +88,6 @@ struct Engine {
     void render(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
 
 private:
-    // One sample from the voice sum S through the pickup and tone stage, the effect
-    // build's input, the wah and the overdrive.
     // Each stage of the line takes its next sample; the phaser's goes out.
     void advanceStages(const float* input0, const float* input1, float* output0, float* output1);
     // Sample i of the strings, through the band filters, waits for the tone stage.

@@ -5,5 +5,6 @@ void stepStringsFourWide(StringLanes& lanes, const float* strike, float coupling
 }
 
 StepStrings fastestStringStep() {
+    __builtin_cpu_init();
     return __builtin_cpu_supports("avx2") ? stepStringsEightWide : stepStringsFourWide;
 }

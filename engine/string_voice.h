@@ -37,12 +37,9 @@ struct StringVoice {
         for (int32_t i = 0; i < ringSize; ++i) buffer[i] = 0;
     }
 
-    // After a step: whether that step found the string silent behind its gate.
-    bool isFrozen() const { return peak < kStringGate; }
-
-    // Whether the smoothed gain has reached the value its own update keeps.
-    bool gainSettled() const { return gainTake * loopGain + gainKeep * smoothedGain == smoothedGain; }
-
+    // One step of this string alone. The key voices step their strings several at a
+    // time (string_lanes.h) with exactly this arithmetic, lane by lane; this is the
+    // step those are held to.
     float step(float in) {
         smoothedGain = gainTake * loopGain + gainKeep * smoothedGain;
         int32_t w = writeIndex;

@@ -4,10 +4,12 @@
 // one group, strikes on some samples and not others, and a coupling of -0.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
 
+#include "engine/engine.h"
 #include "engine/string_lanes.h"
 
 namespace {
@@ -143,4 +145,34 @@ TEST(StringLanes, EveryWidthStepsExactlyAsOneStringAtATime) {
         expectSameBits(lanes.rings, reference.rings, "rings");
         expectSameBits(lanes.state, reference.state, "string state");
     }
+}
+
+// The whole instrument with each width: strikes, restrikes, releases that end, pressure
+// and a chord of 13 keys (groups of eight and four, spare lanes) give the same output.
+TEST(StringLanes, TheInstrumentSoundsTheSameWithEveryWidth) {
+    auto render = [](StepStrings step) {
+        Engine e(44100, 4);
+        e.voices.stepStrings = step;
+        EngineControls controls;
+        controls.volumeTarget = 0.5f;
+        controls.brilliantGain = 1;
+        controls.rhythmPickupWeight = 1;
+        e.readSettings(controls);
+        std::vector<float> out, block(441);
+        for (int b = 0; b < 300; ++b) {
+            if (b == 0)
+                for (int k = 0; k < 13; ++k) e.noteOn(29 + k * 4, 60 + k * 5);
+            if (b == 40) e.voices.applyChannelPressure(90);
+            if (b == 60)
+                for (int k = 0; k < 13; k += 3) e.voices.noteOff(29 + k * 4);
+            if (b % 50 == 25) e.noteOn(64, 127);
+            e.render(nullptr, nullptr, block.data(), block.data(), (int)block.size());
+            out.insert(out.end(), block.begin(), block.end());
+        }
+        return out;
+    };
+    std::vector<float> four = render(stepStringsFourWide);
+    EXPECT_GT(*std::max_element(four.begin(), four.end()), 0.01f);
+    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "only the four-wide step runs here";
+    expectSameBits(render(stepStringsEightWide), four, "instrument output");
 }
