@@ -93,7 +93,7 @@ struct KeyVoices {
         lanes.frozenSeen = false;
         stepStrings(lanes, struck ? lanes.strike : nullptr, stringCoupling, contribution);
         float sum = 0;
-        if (!lanes.silentSeen) {
+        if (!lanes.silentSeen && lanes.count > 0) {
             sum = contribution[0];
             for (int32_t l = 1; l < lanes.count; ++l) sum += contribution[l];
         } else {
