@@ -34,7 +34,7 @@ std::unique_ptr<PluginInstance> start(const char* path, Effects effects) {
     return plugin;
 }
 
-enum Strikes { kStruckOnce, kStruckEverySecond };
+enum Strikes { kStruckOnce, kStruckEveryTenSeconds, kStruckEverySecond };
 
 // `count` keys spread evenly from the lowest key (29) to the highest (88); one key is
 // middle C.
@@ -55,8 +55,9 @@ void renderScenario(benchmark::State& state, const char* path, int keys, Effects
         return;
     }
     // The keys are spread over the keyboard and held: struck once (over a long run the
-    // strings die away behind their silence gates), or struck again every second, so
-    // the strings keep ringing.
+    // strings die away behind their silence gates), struck again every ten seconds (the
+    // first ten seconds of a held chord, while it sounds), or struck again every second,
+    // so the strings keep ringing at full strength and strikes keep playing.
     MidiEventList notes = spreadChord(keys, 0x90, 100);
     const int strikeEvery = (int)(kRate / kBlock);
     std::vector<float> left(kBlock), right(kBlock), inL(kBlock), inR(kBlock);
@@ -66,7 +67,8 @@ void renderScenario(benchmark::State& state, const char* path, int keys, Effects
     MidiEventList empty;
     int block = 0;
     for (auto _ : state) {
-        bool strike = keys > 0 && (strikes == kStruckEverySecond ? block % strikeEvery == 0 : block == 0);
+        int every = strikes == kStruckEverySecond ? strikeEvery : 10 * strikeEvery;
+        bool strike = keys > 0 && (strikes == kStruckOnce ? block == 0 : block % every == 0);
         ++block;
         plugin->processEvents(strike ? notes.events() : empty.events());
         plugin->processReplacing(ins, outs, kBlock);
@@ -112,6 +114,10 @@ BENCHMARK_CAPTURE(renderScenario, Instrument_10Keys, QUIBO_INSTRUMENT_PATH, 10, 
 BENCHMARK_CAPTURE(renderScenario, Instrument_60Keys, QUIBO_INSTRUMENT_PATH, 60, kDry, false, kStruckOnce);
 BENCHMARK_CAPTURE(renderScenario, Instrument_10Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 10, kAllEffects, false, kStruckOnce);
 BENCHMARK_CAPTURE(renderScenario, Instrument_60Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 60, kAllEffects, false, kStruckOnce);
+BENCHMARK_CAPTURE(renderScenario, Sounding_10Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 10, kAllEffects, false,
+                  kStruckEveryTenSeconds);
+BENCHMARK_CAPTURE(renderScenario, Sounding_60Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 60, kAllEffects, false,
+                  kStruckEveryTenSeconds);
 BENCHMARK_CAPTURE(renderScenario, Ringing_1Key, QUIBO_INSTRUMENT_PATH, 1, kDry, false, kStruckEverySecond);
 BENCHMARK_CAPTURE(renderScenario, Ringing_10Keys, QUIBO_INSTRUMENT_PATH, 10, kDry, false, kStruckEverySecond);
 BENCHMARK_CAPTURE(renderScenario, Ringing_60Keys, QUIBO_INSTRUMENT_PATH, 60, kDry, false, kStruckEverySecond);
