@@ -23,9 +23,6 @@ struct Lanes<4> {
     typedef float F __attribute__((vector_size(16)));
     typedef int32_t I __attribute__((vector_size(16)));
     static int laneBits(I mask) { return _mm_movemask_ps((__m128)mask); }
-#ifdef __AVX2__
-    static F gather(const float* base, I index) { return (F)_mm_i32gather_ps(base, (__m128i)index, 4); }
-#endif
 };
 
 #ifdef __AVX2__
@@ -79,39 +76,42 @@ Neighbours<W> readNeighbours(const StringLanes& s, typename Lanes<W>::I start, t
     typedef typename Lanes<W>::I I;
     Neighbours<W> n;
 #ifdef __AVX2__
-    // Gathered slot by slot, each wrapped at the ring's end.
-    const int32_t size = s.ringSize;
-    I at = start + i;
-    I m = i == 0 ? at + (size - 1) : at - 1;
-    I p1 = i + 1 >= size ? at + (1 - size) : at + 1;
-    I p2 = i + 2 >= size ? at + (2 - size) : at + 2;
-    n.xm = Lanes<W>::gather(s.rings, m);
-    n.x0 = Lanes<W>::gather(s.rings, at);
-    n.x1 = Lanes<W>::gather(s.rings, p1);
-    n.x2 = Lanes<W>::gather(s.rings, p2);
-#else
-    // Four lanes: where none is near an end, each lane's four slots are one load.
-    static_assert(W == 4, "without AVX2 strings are stepped four at a time");
-    I inside = (i >= 1) & (i + 2 < s.ringSize);
-    if (Lanes<W>::laneBits(inside) == 15) {
-        alignas(16) int32_t from[4];
-        store(from, start + i - 1);
-        Float4 r0 = load<Float4>(s.rings + from[0]), r1 = load<Float4>(s.rings + from[1]);
-        Float4 r2 = load<Float4>(s.rings + from[2]), r3 = load<Float4>(s.rings + from[3]);
-        transpose(r0, r1, r2, r3);
-        return {r0, r1, r2, r3};
-    }
-    const int32_t size = s.ringSize;
-    for (int l = 0; l < W; ++l) {
-        const float* ring = s.rings + start[l];
-        int32_t at = i[l];
-        n.xm[l] = ring[at == 0 ? size - 1 : at - 1];
-        n.x0[l] = ring[at];
-        n.x1[l] = ring[at + 1 >= size ? at + 1 - size : at + 1];
-        n.x2[l] = ring[at + 2 >= size ? at + 2 - size : at + 2];
-    }
+    if constexpr (W == 8) {
+        // Gathered slot by slot, each wrapped at the ring's end.
+        const int32_t size = s.ringSize;
+        I at = start + i;
+        I m = i == 0 ? at + (size - 1) : at - 1;
+        I p1 = i + 1 >= size ? at + (1 - size) : at + 1;
+        I p2 = i + 2 >= size ? at + (2 - size) : at + 2;
+        n.xm = Lanes<W>::gather(s.rings, m);
+        n.x0 = Lanes<W>::gather(s.rings, at);
+        n.x1 = Lanes<W>::gather(s.rings, p1);
+        n.x2 = Lanes<W>::gather(s.rings, p2);
+        return n;
+    } else
 #endif
-    return n;
+    {
+        // Four lanes: where none is near an end, each lane's four slots are one load.
+        I inside = (i >= 1) & (i + 2 < s.ringSize);
+        if (Lanes<W>::laneBits(inside) == 15) {
+            alignas(16) int32_t from[4];
+            store(from, start + i - 1);
+            Float4 r0 = load<Float4>(s.rings + from[0]), r1 = load<Float4>(s.rings + from[1]);
+            Float4 r2 = load<Float4>(s.rings + from[2]), r3 = load<Float4>(s.rings + from[3]);
+            transpose(r0, r1, r2, r3);
+            return {r0, r1, r2, r3};
+        }
+        const int32_t size = s.ringSize;
+        for (int l = 0; l < W; ++l) {
+            const float* ring = s.rings + start[l];
+            int32_t at = i[l];
+            n.xm[l] = ring[at == 0 ? size - 1 : at - 1];
+            n.x0[l] = ring[at];
+            n.x1[l] = ring[at + 1 >= size ? at + 1 - size : at + 1];
+            n.x2[l] = ring[at + 2 >= size ? at + 2 - size : at + 2];
+        }
+        return n;
+    }
 }
 
 // One step of the W strings from lane `first` on; `in` is each string's input.
