@@ -193,12 +193,45 @@ void stepGroupInto(StringLanes& s, int32_t first, const float* strike, float cou
 }
 
 // W lanes at a time; a last group of four or fewer takes the four-wide step.
+// A lone string: a group of lanes would cost more than the string's own step, which is
+// what every lane step equals. It runs on a record made from the lane.
+inline void stepLoneString(StringLanes& s, const float* strike, float coupling, float* contribution) {
+    StringVoice v;
+    v.buffer = s.rings + s.ringStart[0];
+    v.ringSize = s.ringSize;
+    v.delay = s.delay[0];
+    v.writeIndex = s.writeIndex[0];
+    v.readPosition = s.readPosition[0];
+    v.loopState = s.loopState[0];
+    v.damping = s.damping[0];
+    v.transmission = s.transmission[0];
+    v.tap = s.tap[0];
+    v.gainTake = s.gainTarget[0];  // times a loop gain of 1: the same product
+    v.loopGain = 1;
+    v.gainKeep = s.gainKeep[0];
+    v.smoothedGain = s.smoothedGain[0];
+    v.peakDecay = s.peakDecay[0];
+    v.peak = s.peak[0];
+    float out = v.step((strike ? strike[0] : 0.0f) + coupling);
+    s.writeIndex[0] = v.writeIndex;
+    s.readPosition[0] = v.readPosition;
+    s.loopState[0] = v.loopState;
+    s.tap[0] = v.tap;
+    s.smoothedGain[0] = v.smoothedGain;
+    s.peak[0] = v.peak;
+    if (v.peak < kStringGate) s.frozenSeen = true;
+    if (s.gain[0] != 1) out = out * s.gain[0];
+    contribution[0] = out;
+    if (out == 0) s.silentSeen = true;
+}
+
 template <int W>
 void stepLanes(StringLanes& s, const float* strike, float coupling, float* contribution) {
     // Each input is strike + coupling; without strikes it is 0 + coupling, which is the
     // coupling itself except that -0 gives +0.
     if (coupling == 0) coupling = 0;
     s.silentSeen = false;
+    if (s.count == 1) return stepLoneString(s, strike, coupling, contribution);
     int32_t first = 0;
     for (; s.count - first > 4; first += W) stepGroupInto<W>(s, first, strike, coupling, contribution);
     if (first < s.count) stepGroupInto<4>(s, first, strike, coupling, contribution);

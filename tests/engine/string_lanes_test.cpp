@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "engine/engine.h"
@@ -80,39 +81,39 @@ void recordState(Trace& trace, const StringVoice& s) {
         trace.state.push_back(v);
 }
 
-Trace runOneByOne(int samples) {
+Trace runOneByOne(int strings, int samples) {
     Fixture f = makeFixture();
     Trace trace;
     for (int t = 0; t < samples; ++t)
-        for (int j = 0; j < kStrings; ++j) {
+        for (int j = 0; j < strings; ++j) {
             float coupling = couplingAt(t);
             float v = f.voices[j].step(strikeAt(t, j) + coupling);
             trace.outputs.push_back(v * f.gains[j]);
         }
-    trace.rings.assign(f.rings.begin(), f.rings.begin() + kStrings * kRing);
-    for (const StringVoice& s : f.voices) recordState(trace, s);
+    trace.rings.assign(f.rings.begin(), f.rings.begin() + strings * kRing);
+    for (int j = 0; j < strings; ++j) recordState(trace, f.voices[j]);
     return trace;
 }
 
-Trace runInLanes(StepStrings step, int samples) {
+Trace runInLanes(StepStrings step, int strings, int samples) {
     Fixture f = makeFixture();
     StringLanes lanes;
     lanes.attach(f.rings.data(), kRing, kStrings);
-    for (int j = 0; j < kStrings; ++j) lanes.load(j, f.voices[j], f.gains[j]);
+    for (int j = 0; j < strings; ++j) lanes.load(j, f.voices[j], f.gains[j]);
     Trace trace;
     alignas(32) float contribution[StringLanes::kCapacity];
     for (int t = 0; t < samples; ++t) {
         bool struck = false;
-        for (int j = 0; j < kStrings; ++j) {
+        for (int j = 0; j < strings; ++j) {
             lanes.strike[j] = strikeAt(t, j);
             struck = struck || lanes.strike[j] != 0;
         }
         step(lanes, struck ? lanes.strike : nullptr, couplingAt(t), contribution);
-        trace.outputs.insert(trace.outputs.end(), contribution, contribution + kStrings);
+        trace.outputs.insert(trace.outputs.end(), contribution, contribution + strings);
     }
-    for (int j = 0; j < kStrings; ++j) lanes.unload(j, f.voices[j]);
-    trace.rings.assign(f.rings.begin(), f.rings.begin() + kStrings * kRing);
-    for (const StringVoice& s : f.voices) recordState(trace, s);
+    for (int j = 0; j < strings; ++j) lanes.unload(j, f.voices[j]);
+    trace.rings.assign(f.rings.begin(), f.rings.begin() + strings * kRing);
+    for (int j = 0; j < strings; ++j) recordState(trace, f.voices[j]);
     return trace;
 }
 
@@ -130,20 +131,24 @@ void expectSameBits(const std::vector<float>& a, const std::vector<float>& b, co
 
 TEST(StringLanes, EveryWidthStepsExactlyAsOneStringAtATime) {
     const int samples = 3000;
-    Trace reference = runOneByOne(samples);
     // The fixture must reach the cases it is about: silent samples from frozen strings.
+    Trace all = runOneByOne(kStrings, samples);
     int silent = 0;
-    for (float v : reference.outputs) silent += v == 0;
+    for (float v : all.outputs) silent += v == 0;
     EXPECT_GT(silent, samples);
 
     std::vector<std::pair<const char*, StepStrings>> steps = {{"four wide", stepStringsFourWide}};
     if (__builtin_cpu_supports("avx2")) steps.push_back({"eight wide", stepStringsEightWide});
-    for (auto [name, step] : steps) {
-        SCOPED_TRACE(name);
-        Trace lanes = runInLanes(step, samples);
-        expectSameBits(lanes.outputs, reference.outputs, "outputs");
-        expectSameBits(lanes.rings, reference.rings, "rings");
-        expectSameBits(lanes.state, reference.state, "string state");
+    // A lone string, a group of four with a spare lane, and groups of eight and four.
+    for (int strings : {1, 3, kStrings}) {
+        Trace reference = runOneByOne(strings, samples);
+        for (auto [name, step] : steps) {
+            SCOPED_TRACE(std::string(name) + ", strings: " + std::to_string(strings));
+            Trace lanes = runInLanes(step, strings, samples);
+            expectSameBits(lanes.outputs, reference.outputs, "outputs");
+            expectSameBits(lanes.rings, reference.rings, "rings");
+            expectSameBits(lanes.state, reference.state, "string state");
+        }
     }
 }
 
