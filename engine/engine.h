@@ -92,7 +92,7 @@ private:
     void advanceStages(const float* input0, const float* input1, float* output0, float* output1);
     // Sample i of the strings, through the band filters, waits for the tone stage.
     void enterStages(float S, int32_t i) {
-        stageLine.toTone = pickupTone.stepStrings(S);
+        stageLine.toTone = pickupTone.stepBands(S);
         stageLine.toneSample = i;
     }
     // Every sample still in the line goes out.

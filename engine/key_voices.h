@@ -90,7 +90,6 @@ struct KeyVoices {
         sideWork();
         // Each awake string's output times its key's gain, in the order of the list.
         alignas(32) float contribution[StringLanes::kCapacity];
-        lanes.frozenSeen = false;
         stepStrings(lanes, struck ? lanes.strike : nullptr, stringCoupling, contribution);
         float sum = 0;
         if (!lanes.silentSeen && lanes.count > 0) {

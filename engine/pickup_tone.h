@@ -44,11 +44,12 @@ struct PickupToneStage {
         chorusLfo.increment = (activeKeyCount / 60 + 1) * 0.3f * chorusLfo.sampleTime;
     }
 
-    float step(float S, const PickupToneSettings& p) { return stepTone(stepStrings(S), p); }
+    // A sample of the voice sum goes through stepBands, then what it returns through
+    // stepTone (a step later, in the render loop's assembly line).
 
     // The band filters and the chorus; sets the coupling the strings receive next and
     // returns the signal the pickups see.
-    float stepStrings(float S) {
+    float stepBands(float S) {
         float e = stringHighpass.stepLowpass(S);
         float g = stringLowpass.stepLowpass(S - e);
         float t = chorusLfo.step();

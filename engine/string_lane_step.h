@@ -230,7 +230,7 @@ void stepLanes(StringLanes& s, const float* strike, float coupling, float* contr
     // Each input is strike + coupling; without strikes it is 0 + coupling, which is the
     // coupling itself except that -0 gives +0.
     if (coupling == 0) coupling = 0;
-    s.silentSeen = false;
+    s.frozenSeen = s.silentSeen = false;
     if (s.count == 1) return stepLoneString(s, strike, coupling, contribution);
     int32_t first = 0;
     for (; s.count - first > 4; first += W) stepGroupInto<W>(s, first, strike, coupling, contribution);

@@ -19,7 +19,7 @@ struct StringLanes {
     float* rings = nullptr;
     int32_t ringSize = 0;
     int32_t spareRing = 0;  // offset of a ring no string owns, written by spare lanes
-    bool frozenSeen = false;  // a step since this was cleared found a string frozen
+    bool frozenSeen = false;  // the last step found some string in use frozen
     bool silentSeen = false;  // the last step gave some string in use a 0
 
     alignas(32) int32_t stringIndex[kCapacity] = {};
