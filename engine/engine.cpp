@@ -97,7 +97,7 @@ void Engine::renderWithVoices(int32_t from, const float* input0, const float* in
                               int32_t n) {
     for (int32_t i = from; i < n; ++i) {
         float coupling = couplingForStrings(pickupTone.stringCoupling, couplingScale);
-        // The stages' work on earlier samples goes on while the strings wait for the coupling.
+        // The stages work on earlier samples while this sample's strings are summed.
         float S = voices.render(coupling, [&] { advanceStages(input0, input1, output0, output1); });
         enterStages(S, i);
     }

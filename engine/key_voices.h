@@ -79,7 +79,10 @@ struct KeyVoices {
 
     // The sum of every sounding voice for one sample; each string also receives the
     // coupling signal of the pickup stage. `sideWork` is independent work of the
-    // caller's, run while the strings wait for the coupling.
+    // caller's. It runs between the strings' step and their sum: the sum, and the band
+    // filters and coupling after it, are what the next sample's strings wait for, and
+    // the side work fills that wait. Run before the step it made the instrument about
+    // a fifth slower.
     template <typename SideWork>
     float render(float stringCoupling, SideWork&& sideWork) {
         if (dormant.anyWakes(stringCoupling)) wakeStrings(stringCoupling);
@@ -87,10 +90,10 @@ struct KeyVoices {
         for (int32_t n = 0; n < releasedLaneCount; ++n) releaseStep(releasedLanes[n]);
         bool struck = strikingLaneCount > 0;
         if (struck) stepStrikes();
-        sideWork();
         // Each awake string's output times its key's gain, in the order of the list.
         alignas(32) float contribution[StringLanes::kCapacity];
         stepStrings(lanes, struck ? lanes.strike : nullptr, stringCoupling, contribution);
+        sideWork();
         float sum = 0;
         if (!lanes.silentSeen && lanes.count > 0) {
             sum = contribution[0];
