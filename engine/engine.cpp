@@ -47,7 +47,7 @@ void Engine::readSettings(const EngineControls& c) {
     phaserSettings = {get(c.phaserOn), get(c.phaserDepth), get(c.phaserCenter)};
 }
 
-void Engine::advanceStages(const float* input0, const float* input1, float* output0, float* output1) {
+void Engine::stepPhaserAndDrive(float* output0, float* output1) {
     StageLine& line = stageLine;
     if (line.phaserSample >= 0) {
         float y = softClip(phaser.process(line.toPhaser, phaserSettings));
@@ -56,6 +56,11 @@ void Engine::advanceStages(const float* input0, const float* input1, float* outp
     }
     line.phaserSample = line.driveSample;
     if (line.driveSample >= 0) line.toPhaser = overdrive.process(line.toDrive, driveSettings);
+    line.driveSample = -1;
+}
+
+void Engine::stepWahAndTone(const float* input0, const float* input1) {
+    StageLine& line = stageLine;
     line.driveSample = line.wahSample;
     if (line.wahSample >= 0) line.toDrive = wah.process(line.toWah, wahSettings);
     line.wahSample = line.toneSample;
@@ -68,6 +73,11 @@ void Engine::advanceStages(const float* input0, const float* input1, float* outp
         line.toWah = x;
     }
     line.toneSample = -1;
+}
+
+void Engine::advanceStages(const float* input0, const float* input1, float* output0, float* output1) {
+    stepPhaserAndDrive(output0, output1);
+    stepWahAndTone(input0, input1);
 }
 
 void Engine::drainStages(const float* input0, const float* input1, float* output0, float* output1) {
@@ -97,8 +107,11 @@ void Engine::renderWithVoices(int32_t from, const float* input0, const float* in
                               int32_t n) {
     for (int32_t i = from; i < n; ++i) {
         float coupling = couplingForStrings(pickupTone.stringCoupling, couplingScale);
-        // The stages work on earlier samples while this sample's strings are summed.
-        float S = voices.render(coupling, [&] { advanceStages(input0, input1, output0, output1); });
+        // The stages work on earlier samples around this sample's strings: the phaser and
+        // the overdrive before the strings' step, the wah and the tone stage while the
+        // strings are summed. Of the ways tried this is the fastest.
+        stepPhaserAndDrive(output0, output1);
+        float S = voices.render(coupling, [&] { stepWahAndTone(input0, input1); });
         enterStages(S, i);
     }
 }

@@ -90,6 +90,10 @@ struct Engine {
 private:
     // Each stage of the line takes its next sample; the phaser's goes out.
     void advanceStages(const float* input0, const float* input1, float* output0, float* output1);
+    // The two halves of one step of the line, in this order: the overdrive must pass
+    // its sample on before the wah overwrites what the overdrive takes.
+    void stepPhaserAndDrive(float* output0, float* output1);
+    void stepWahAndTone(const float* input0, const float* input1);
     // Sample i of the strings, through the band filters, waits for the tone stage.
     void enterStages(float S, int32_t i) {
         stageLine.toTone = pickupTone.stepBands(S);
