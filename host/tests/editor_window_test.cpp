@@ -1,6 +1,7 @@
 // quibo-render --gui against the probe plug-in's editor, in a real X server (Xvfb).
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
@@ -67,6 +68,43 @@ protected:
 XvfbServer* EditorWindow::server = nullptr;
 std::string EditorWindow::display;
 
+// The probe editor's idle count so far, read from its child window of `window`; 0 while
+// the editor has not been idled (or has no child yet).
+long idlesShown(Display* display, Window window) {
+    Window root, parent, *children = nullptr;
+    unsigned count = 0;
+    long idles = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return 0;
+    const Atom property = XInternAtom(display, "QUIBO_PROBE_IDLES", False);
+    for (unsigned i = 0; i < count && idles == 0; ++i) {
+        Atom type;
+        int format;
+        unsigned long items, remaining;
+        unsigned char* value = nullptr;
+        if (XGetWindowProperty(display, children[i], property, 0, 1, False, XA_CARDINAL, &type, &format, &items,
+                               &remaining, &value) == Success &&
+            value && format == 32 && items == 1)
+            idles = *reinterpret_cast<long*>(value);
+        if (value) XFree(value);
+    }
+    if (children) XFree(children);
+    return idles;
+}
+
+// Waits, with a generous bound for a slow machine, until the editor has been idled at
+// least `wanted` times; returns the count seen (less than `wanted` on timeout).
+long waitForIdles(const std::string& displayName, unsigned long window, long wanted) {
+    Display* display = XOpenDisplay(displayName.c_str());
+    if (!display) return 0;
+    long idles = 0;
+    for (int attempt = 0; attempt < 2000 && idles < wanted; ++attempt) {
+        idles = idlesShown(display, window);
+        if (idles < wanted) usleep(10000);
+    }
+    XCloseDisplay(display);
+    return idles;
+}
+
 void sendDeleteWindow(const std::string& displayName, unsigned long window) {
     Display* display = XOpenDisplay(displayName.c_str());
     ASSERT_NE(display, nullptr);
@@ -89,7 +127,10 @@ TEST_F(EditorWindow, OpensInATitledWindowAndClosesOnDeleteRequest) {
     const std::string announced = readLine(gui);
     unsigned long window = 0;
     ASSERT_EQ(std::sscanf(announced.c_str(), "window 0x%lx", &window), 1) << announced;
-    usleep(200000);  // let a few idle calls happen before closing
+    // Closing only once the editor has been idled a few times: a fixed pause is not
+    // enough when the machine is busy.
+    const long idlesBeforeClose = waitForIdles(display, window, 3);
+    EXPECT_GE(idlesBeforeClose, 3) << "the editor is not idled";
     sendDeleteWindow(display, window);
     const std::string report = readLine(gui);
     EXPECT_EQ(pclose(gui), 0) << errorOutput();
@@ -97,7 +138,7 @@ TEST_F(EditorWindow, OpensInATitledWindowAndClosesOnDeleteRequest) {
     char expected[128];
     std::snprintf(expected, sizeof expected, "editor parent 0x%lx size 320x200 title Probe idles ", window);
     EXPECT_EQ(report.rfind(expected, 0), 0u) << report;
-    EXPECT_GT(std::atoi(report.c_str() + std::strlen(expected)), 0) << report;
+    EXPECT_GE(std::atoi(report.c_str() + std::strlen(expected)), idlesBeforeClose) << report;
 }
 
 TEST_F(EditorWindow, ClosesByItselfAfterTheGivenTime) {

@@ -7,7 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstring>
+#include <string>
 
 namespace {
 
@@ -22,6 +22,22 @@ bool answers(const std::string& display) {
         usleep(50000);
     }
     return false;
+}
+
+// The server writes the number and its newline in two writes, and dies when the second
+// finds the pipe closed: so the pipe stays open until the newline has arrived.
+bool readDisplayNumber(int pipe, std::string* number) {
+    std::string text;
+    while (text.find('\n') == std::string::npos) {
+        pollfd waiting{pipe, POLLIN, 0};
+        char chunk[16];
+        if (poll(&waiting, 1, 10000) != 1) return false;
+        const ssize_t n = read(pipe, chunk, sizeof chunk);
+        if (n <= 0) return false;
+        text.append(chunk, (size_t)n);
+    }
+    *number = text.substr(0, text.find('\n'));
+    return !number->empty();
 }
 
 }  // namespace
@@ -45,16 +61,18 @@ bool XvfbServer::launch(int width, int height) {
         if (!std::freopen("/dev/null", "w", stderr)) _exit(126);
         const std::string fd = std::to_string(ready[1]);
         const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+        // -noreset: by default the server starts over each time its last client leaves, and
+        // kills whichever client connected meanwhile. Our own "is it up" probe is such a
+        // last client, and the program under test connects right after it.
         execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-              (char*)nullptr);
+              "-noreset", (char*)nullptr);
         _exit(127);
     }
     close(ready[1]);
-    pollfd waiting{ready[0], POLLIN, 0};
-    char number[16] = {};
-    bool named = poll(&waiting, 1, 10000) == 1 && read(ready[0], number, sizeof number - 1) > 0;
+    std::string number;
+    const bool named = readDisplayNumber(ready[0], &number);
     close(ready[0]);
-    if (named) display_ = ":" + std::string(number, strcspn(number, "\n"));
+    if (named) display_ = ":" + number;
     return named;
 }
 
