@@ -1,7 +1,7 @@
 // Strings of held keys that have died away behind their silence gate. Such a string
 // stands still: its loop state and write position are frozen, its smoothed gain has
 // settled, its strike has played out. Each sample it only computes
-//     level = |smoothedGain * loopState + coupling| + DENORMAL_OFFSET
+//     level = |smoothedGain * loopState + coupling * share| + DENORMAL_OFFSET
 // and stays silent while level < kStringGate. With the product kept here, one pass over
 // four strings at a time tells whether any of them wakes this sample; the key voices
 // step only the strings that are awake, and the output is the same to the bit.
@@ -22,8 +22,10 @@ struct DormantStrings {
     // smoothedGain * loopState of each string, as its step computes it. Lanes past
     // `count` hold NaN, which never compares as awake.
     float held[kCapacity];
+    float share[kCapacity] = {};  // each string's share of the coupling, at most 1
     // A coupling smaller than this in size wakes none of them: with |held| + |coupling|
-    // at most kQuietLevel, rounding cannot carry the level up to the gate.
+    // at most kQuietLevel, rounding cannot carry the level up to the gate (a share
+    // never makes the coupling larger).
     float quietCoupling = kQuietLevel;
     static constexpr float kQuietLevel = 9.98e-6f;
 
@@ -32,12 +34,14 @@ struct DormantStrings {
     void clear() {
         count = 0;
         for (float& h : held) h = NAN;
+        for (float& s : share) s = 0;
         quietCoupling = kQuietLevel;
     }
 
-    void add(int32_t key, float heldProduct) {
+    void add(int32_t key, float heldProduct, float couplingShare) {
         keys[count] = key;
         held[count] = heldProduct;
+        share[count] = couplingShare;
         ++count;
         quietCoupling = std::fmin(quietCoupling, kQuietLevel - std::fabs(heldProduct));
     }
@@ -46,14 +50,21 @@ struct DormantStrings {
         --count;
         keys[j] = keys[count];
         held[j] = held[count];
+        share[j] = share[count];
         held[count] = NAN;
+        share[count] = 0;
         quietCoupling = kQuietLevel;
         for (int32_t i = 0; i < count; ++i) quietCoupling = std::fmin(quietCoupling, kQuietLevel - std::fabs(held[i]));
     }
 
+    // The shares after keys started or ended, indexed by key.
+    void refreshShares(const float* couplingShare) {
+        for (int32_t j = 0; j < count; ++j) share[j] = couplingShare[keys[j]];
+    }
+
     // Whether this coupling sample lifts the string at `j` over its gate.
     bool wakesAt(int32_t j, float coupling) const {
-        float level = std::fabs(held[j] + coupling) + DENORMAL_OFFSET;
+        float level = std::fabs(held[j] + coupling * share[j]) + DENORMAL_OFFSET;
         return !(level < kStringGate);
     }
 
@@ -70,9 +81,10 @@ struct DormantStrings {
         const Int4 magnitude = {0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF};
         Int4 awake = {0, 0, 0, 0};
         for (int32_t j = 0; j < count; j += 4) {
-            Float4 h;
+            Float4 h, s;
             std::memcpy(&h, held + j, sizeof h);
-            Float4 sum = h + c;
+            std::memcpy(&s, share + j, sizeof s);
+            Float4 sum = h + c * s;
             Float4 level = (Float4)((Int4)sum & magnitude) + offset;
             awake |= level >= gate;
         }

@@ -94,8 +94,7 @@ void Engine::render(const float* input0, const float* input1, float* output0, fl
 int32_t Engine::renderWhileResting(const float* input0, const float* input1, float* output0, float* output1,
                                    int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
-        float coupling = couplingForStrings(pickupTone.stringCoupling, couplingScale);
-        if (voices.dormant.anyWakes(coupling)) return i;
+        if (voices.restingSampleWakes(pickupTone.stringCoupling)) return i;
         advanceStages(input0, input1, output0, output1);
         // Every string silent: the voice sum is exactly 0.
         enterStages(0.0f, i);
@@ -106,12 +105,11 @@ int32_t Engine::renderWhileResting(const float* input0, const float* input1, flo
 void Engine::renderWithVoices(int32_t from, const float* input0, const float* input1, float* output0, float* output1,
                               int32_t n) {
     for (int32_t i = from; i < n; ++i) {
-        float coupling = couplingForStrings(pickupTone.stringCoupling, couplingScale);
         // The stages work on earlier samples around this sample's strings: the phaser and
         // the overdrive before the strings' step, the wah and the tone stage while the
         // strings are summed. Of the ways tried this is the fastest.
         stepPhaserAndDrive(output0, output1);
-        float S = voices.render(coupling, [&] { stepWahAndTone(input0, input1); });
+        float S = voices.render(pickupTone.stringCoupling, [&] { stepWahAndTone(input0, input1); });
         enterStages(S, i);
     }
 }

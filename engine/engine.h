@@ -17,36 +17,9 @@ constexpr float kLowestUsableRate = 1000.0f;
 constexpr float kHighestUsableRate = 768000.0f;
 float usableSampleRate(float sampleRate);
 
-// Every string hears the coupling signal and passes it on directly into the sum the
-// coupling is taken from, and rings with it at its own harmonics, so that loop grows
-// with the number of strings sounding: with a dozen high keys held at full strength it
-// would run away to infinity. Above this many keys the coupling is shared out so the
-// loop stays where it is with this many; and however it is driven, the coupling never
-// exceeds kCouplingLimit, far above what playing produces (about 0.02).
-constexpr int32_t kCouplingKeyLimit = 10;
-constexpr float kCouplingLimit = 0.1f;
-
-inline float limitedCoupling(float c) {
-    return c > kCouplingLimit ? kCouplingLimit : (c < -kCouplingLimit ? -kCouplingLimit : c);
-}
-
-// The coupling the strings receive, as limitedCoupling(c) * scale gives it. Written with
-// branches the processor predicts: usually the coupling is inside the limit and the
-// scale is 1, and then nothing stands between the coupling and the strings.
-inline float couplingForStrings(float c, float scale) {
-    if (!(std::fabs(c) <= kCouplingLimit)) c = limitedCoupling(c);
-    if (scale != 1) c = c * scale;
-    return c;
-}
-
-inline float couplingScaleFor(int32_t activeKeyCount) {
-    return activeKeyCount > kCouplingKeyLimit ? (float)kCouplingKeyLimit / activeKeyCount : 1.0f;
-}
-
 struct Engine {
     float sampleRate;
     float rateRatio;  // 48000 / sampleRate: coefficients are written for 48 kHz
-    float couplingScale = 1;
     KeyVoices voices;
     PickupToneStage pickupTone;
     Wah wah;
@@ -76,7 +49,6 @@ struct Engine {
     void noteOn(int32_t key, int32_t velocity) {
         voices.noteOn(key, velocity);
         pickupTone.updateChorusRate(voices.activeKeyCount);
-        couplingScale = couplingScaleFor(voices.activeKeyCount);
     }
 
     // Carries out what other threads asked for; run by whoever holds the engine.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/coupling_share.h"
+
 KeyTableRow keyTable(int32_t key) {
     if (key <= 51) return {0.99155f, 0.1f};
     if (key <= 76) return {0.995f, 0.0f};
@@ -28,6 +30,7 @@ void KeyVoices::allocate(float rate) {
         stringVoices[j].ringSize = ringSize;
     }
     lanes.attach(rings.get(), ringSize, kNumKeys);
+    couplingGuard.prepare(rate);
 }
 
 void KeyVoices::rebuildVoices(int32_t tuning) {
@@ -107,6 +110,16 @@ void KeyVoices::noteOn(int32_t key, int32_t velocity) {
     s.delay = (1 - keyDetune[key]) * s.basePeriod;
     player.increment = player.increment * std::pow(2.0f, 3 * keyDetune[key]);
     keyGain[key] = 1;
+    updateCouplingShares();
+}
+
+void KeyVoices::updateCouplingShares() {
+    float loopGain[kNumKeys];
+    for (int32_t j = 0; j < kNumKeys; ++j) loopGain[j] = stringVoices[j].loopGain;
+    computeCouplingShares(keyActive, loopGain, kLowestKey, kHighestKey, couplingShare);
+    dormant.refreshShares(couplingShare);
+    // Lanes carry the shares they were loaded with.
+    unloadLanes();
 }
 
 void KeyVoices::noteOff(int32_t key) {
@@ -155,6 +168,8 @@ void KeyVoices::resetVoices() {
     wakeAll();
     unloadLanes();
     for (StringVoice& s : stringVoices) silenceString(s);
+    for (float& share : couplingShare) share = 1;
+    couplingGuard.reset();
 }
 
 void KeyVoices::applyDamper(float amount) {
@@ -198,6 +213,7 @@ void KeyVoices::dropEndedKeys() {
     activeKeyCount = kept;
     voiceEnded = false;
     awakeListChanged = true;
+    updateCouplingShares();
 }
 
 void KeyVoices::restFrozenStrings() {
@@ -211,7 +227,7 @@ void KeyVoices::restIfDormant(int32_t lane) {
     // Its next step would compute smoothedGain * loopState + coupling, and nothing
     // else of it changes while it stays under the gate.
     keyDormant[kLowestKey + j] = 1;
-    dormant.add(kLowestKey + j, lanes.smoothedGain[lane] * lanes.loopState[lane]);
+    dormant.add(kLowestKey + j, lanes.smoothedGain[lane] * lanes.loopState[lane], couplingShare[kLowestKey + j]);
     awakeListChanged = true;
 }
 
@@ -247,7 +263,7 @@ void KeyVoices::loadLanes() {
         int32_t k = awakeKeys[n];
         if (!keyActive[k]) continue;
         int32_t lane = lanes.count;
-        lanes.load(k - kLowestKey, stringVoices[k - kLowestKey], keyGain[k]);
+        lanes.load(k - kLowestKey, stringVoices[k - kLowestKey], keyGain[k], couplingShare[k]);
         if (keyReleased[k]) releasedLanes[releasedLaneCount++] = lane;
         if (!attackPlayers[k - kLowestKey].finished()) strikingLanes[strikingLaneCount++] = lane;
     }

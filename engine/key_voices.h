@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "engine/attack_player.h"
+#include "engine/coupling_guard.h"
 #include "engine/dormant_strings.h"
 #include "engine/string_lanes.h"
 #include "engine/string_voice.h"
@@ -45,6 +46,10 @@ struct KeyVoices {
     float releaseDamping[128] = {};
     float keyDetune[128] = {};
     float keyGain[128] = {};
+    // Each key's share of the coupling signal (coupling_share.h): 1 unless another key
+    // of its pitch class sounds. Recomputed when a key starts or its voice ends.
+    float couplingShare[128];
+    CouplingGuard couplingGuard;
     float pressureBend = 0;
     float dampingRampRate = 0;
     float detuneRampRate = 0;
@@ -77,23 +82,40 @@ struct KeyVoices {
     // The string of a key as it stands after the last step.
     const StringVoice& stringOf(int32_t key) { return string(key); }
 
-    // The sum of every sounding voice for one sample; each string also receives the
-    // coupling signal of the pickup stage. `sideWork` is independent work of the
+    KeyVoices() {
+        for (float& share : couplingShare) share = 1;
+    }
+
+    // The coupling signal as the strings receive it, before each one's share.
+    float guardedCoupling(float stringCoupling) const { return stringCoupling * couplingGuard.gain; }
+
+    // The sum of every sounding voice for one sample; each string also receives its
+    // share of the coupling signal of the pickup stage, after the coupling guard, which
+    // then weighs this sample's strings. `sideWork` is independent work of the
     // caller's. It runs between the strings' step and their sum: the sum, and the band
     // filters and coupling after it, are what the next sample's strings wait for, and
     // the side work fills that wait. Run before the step it made the instrument about
     // a fifth slower.
     template <typename SideWork>
     float render(float stringCoupling, SideWork&& sideWork) {
-        if (dormant.anyWakes(stringCoupling)) wakeStrings(stringCoupling);
+        float coupling = guardedCoupling(stringCoupling);
+        if (dormant.anyWakes(coupling)) wakeStrings(coupling);
         if (!lanesLive) loadLanes();
         for (int32_t n = 0; n < releasedLaneCount; ++n) releaseStep(releasedLanes[n]);
         bool struck = strikingLaneCount > 0;
         if (struck) stepStrikes();
         // Each awake string's output times its key's gain, in the order of the list.
         alignas(32) float contribution[StringLanes::kCapacity];
-        stepStrings(lanes, struck ? lanes.strike : nullptr, stringCoupling, contribution);
+        stepStrings(lanes, struck ? lanes.strike : nullptr, coupling, contribution);
         sideWork();
+        // Summed in the order of the list, like the voices: the same to the bit with
+        // every width of the string step.
+        float drive = 0, loss = 0;
+        for (int32_t l = 0; l < lanes.count; ++l) {
+            drive += lanes.drive[l];
+            loss += lanes.loss[l];
+        }
+        couplingGuard.update(stringCoupling, drive, loss);
         float sum = 0;
         if (!lanes.silentSeen && lanes.count > 0) {
             sum = contribution[0];
@@ -119,6 +141,14 @@ struct KeyVoices {
     // No string is awake: the sum stays 0 until a note-on, or a resting string wakes.
     bool allResting() const { return awakeKeyCount == 0; }
 
+    // One sample while every string rests: whether one wakes in it (then it must be
+    // rendered in full); if none does, the guard has weighed the silent sample.
+    bool restingSampleWakes(float stringCoupling) {
+        if (dormant.anyWakes(guardedCoupling(stringCoupling))) return true;
+        couplingGuard.update(stringCoupling, 0.0f, 0.0f);
+        return false;
+    }
+
     float render(float stringCoupling) {
         return render(stringCoupling, [] {});
     }
@@ -134,6 +164,7 @@ private:
         return stringVoices[key - kLowestKey];
     }
     void silenceString(StringVoice& s);
+    void updateCouplingShares();
     // The awake strings go into lanes before a render step, and back to their records
     // before anything else reads or changes them.
     void loadLanes();

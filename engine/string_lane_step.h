@@ -121,7 +121,9 @@ typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>:
     typedef typename Lanes<W>::I I;
     F gain = load<F>(s.gainTarget + first) + load<F>(s.gainKeep + first) * load<F>(s.smoothedGain + first);
     store(s.smoothedGain + first, gain);
-    F written = gain * load<F>(s.loopState + first) + in;
+    F state = load<F>(s.loopState + first);
+    F held = gain * state;
+    F written = held + in;
     F level = (F)((I)written & 0x7FFFFFFF) + DENORMAL_OFFSET;
     F oldPeak = load<F>(s.peak + first);
     F newPeak = level < oldPeak ? oldPeak * load<F>(s.peakDecay + first) : level;
@@ -160,9 +162,10 @@ typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>:
     F c2 = n.xm - 2.5f * n.x0 + 2.0f * n.x1 - 0.5f * n.x2;
     F c3 = 0.5f * (n.x2 - n.xm) + 1.5f * (n.x0 - n.x1);
     F newTap = n.x0 + f * (c1 + f * (c2 + f * c3));
-    F state = load<F>(s.loopState + first);
     F newState = load<F>(s.damping + first) * state + load<F>(s.transmission + first) * newTap;
     F out = in + 0.25f * newTap;
+    F drive = load<F>(s.share + first) * held;
+    F loss = newTap * newTap - held * held;
     if (anyFrozen) {
         s.frozenSeen = true;
         next = frozen ? w : next;
@@ -170,7 +173,11 @@ typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>:
         newTap = frozen ? load<F>(s.tap + first) : newTap;
         newState = frozen ? state : newState;
         out = frozen ? splat<F>(0.0f) : out;
+        drive = frozen ? splat<F>(0.0f) : drive;
+        loss = frozen ? splat<F>(0.0f) : loss;
     }
+    store(s.drive + first, drive);
+    store(s.loss + first, loss);
     store(s.writeIndex + first, next);
     store(s.readPosition + first, position);
     store(s.tap + first, newTap);
@@ -182,7 +189,10 @@ template <int W>
 void stepGroupInto(StringLanes& s, int32_t first, const float* strike, float coupling, float* contribution) {
     typedef typename Lanes<W>::F F;
     typedef typename Lanes<W>::I I;
-    F in = strike ? load<F>(strike + first) + coupling : splat<F>(coupling);
+    // Each string's input is its strike plus its share of the coupling; with no strike
+    // playing that is 0 + the share, which is the share itself except that -0 gives +0.
+    F coupled = splat<F>(coupling) * load<F>(s.share + first);
+    F in = strike ? load<F>(strike + first) + coupled : splat<F>(0.0f) + coupled;
     F out = stepGroup<W>(s, first, in);
     // Held keys play at gain 1; skipping that product shortens what each sample waits for.
     F gain = load<F>(s.gain + first);
@@ -212,14 +222,17 @@ inline void stepLoneString(StringLanes& s, const float* strike, float coupling, 
     v.smoothedGain = s.smoothedGain[0];
     v.peakDecay = s.peakDecay[0];
     v.peak = s.peak[0];
-    float out = v.step((strike ? strike[0] : 0.0f) + coupling);
+    float out = v.step((strike ? strike[0] : 0.0f) + coupling * s.share[0]);
+    bool frozen = v.frozen();
+    s.drive[0] = frozen ? 0.0f : s.share[0] * v.held;
+    s.loss[0] = frozen ? 0.0f : v.tap * v.tap - v.held * v.held;
     s.writeIndex[0] = v.writeIndex;
     s.readPosition[0] = v.readPosition;
     s.loopState[0] = v.loopState;
     s.tap[0] = v.tap;
     s.smoothedGain[0] = v.smoothedGain;
     s.peak[0] = v.peak;
-    if (v.peak < kStringGate) s.frozenSeen = true;
+    if (frozen) s.frozenSeen = true;
     if (s.gain[0] != 1) out = out * s.gain[0];
     contribution[0] = out;
     if (out == 0) s.silentSeen = true;
@@ -227,9 +240,6 @@ inline void stepLoneString(StringLanes& s, const float* strike, float coupling, 
 
 template <int W>
 void stepLanes(StringLanes& s, const float* strike, float coupling, float* contribution) {
-    // Each input is strike + coupling; without strikes it is 0 + coupling, which is the
-    // coupling itself except that -0 gives +0.
-    if (coupling == 0) coupling = 0;
     s.frozenSeen = s.silentSeen = false;
     if (s.count == 1) return stepLoneString(s, strike, coupling, contribution);
     int32_t first = 0;

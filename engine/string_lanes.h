@@ -38,6 +38,11 @@ struct StringLanes {
     alignas(32) float peak[kCapacity] = {};
     alignas(32) float gain[kCapacity] = {};    // the key's gain, which weights the string's output
     alignas(32) float strike[kCapacity] = {};  // this sample's strike, 0 where none plays
+    alignas(32) float share[kCapacity] = {};   // the string's share of the coupling signal
+    // What the coupling guard weighs, written by each step: the string's share times its
+    // loop product, and its tap^2 - product^2; both 0 for a string frozen in that step.
+    alignas(32) float drive[kCapacity] = {};
+    alignas(32) float loss[kCapacity] = {};
 
     // `rings` holds one ring per string and a spare one after them.
     void attach(float* ringStorage, int32_t size, int32_t stringCount) {
@@ -52,7 +57,7 @@ struct StringLanes {
         for (int32_t l = 0; l < kCapacity; ++l) setSpare(l);
     }
 
-    void load(int32_t index, const StringVoice& s, float keyGain) {
+    void load(int32_t index, const StringVoice& s, float keyGain, float couplingShare) {
         int32_t l = count++;
         stringIndex[l] = index;
         ringStart[l] = (int32_t)(s.buffer - rings);
@@ -69,6 +74,7 @@ struct StringLanes {
         peakDecay[l] = s.peakDecay;
         peak[l] = s.peak;
         gain[l] = keyGain;
+        share[l] = couplingShare;
     }
 
     // What a step changes goes back to the record; the lane becomes spare.
@@ -106,7 +112,7 @@ private:
         // Its reads go to the four lanes' shared rows; reading far behind its own write
         // keeps them from waiting for that store.
         delay[l] = 64;
-        gainTarget[l] = gainKeep[l] = smoothedGain[l] = gain[l] = strike[l] = 0;
+        gainTarget[l] = gainKeep[l] = smoothedGain[l] = gain[l] = strike[l] = share[l] = drive[l] = loss[l] = 0;
         // Never frozen, so a spare lane never takes the slow way through a step.
         peak[l] = INFINITY;
         peakDecay[l] = 1;
@@ -114,9 +120,10 @@ private:
 };
 
 // One step of every string in use. `strike` is each lane's strike sample (0 in spare
-// lanes), or null while no strike plays; `coupling` is what every string receives
-// besides. Each lane's output times its gain goes to `contribution`. Arrays cover the
-// lanes in use rounded up to eight.
+// lanes), or null while no strike plays; each string receives besides its share of
+// `coupling`. Each lane's output times its gain goes to `contribution`, and what the
+// coupling guard weighs to the lanes' `drive` and `loss`. Arrays cover the lanes in use
+// rounded up to eight.
 using StepStrings = void (*)(StringLanes& lanes, const float* strike, float coupling, float* contribution);
 
 void stepStringsFourWide(StringLanes& lanes, const float* strike, float coupling, float* contribution);

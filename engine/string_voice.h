@@ -32,6 +32,12 @@ struct StringVoice {
     float gainTake = 1 - 0.99f;
     float peakDecay = 0;  // the peak follower halves every quarter second
     float peak = 0;
+    // smoothedGain * loopState as the last step formed it, before its input was added:
+    // what the string fed back into itself, which the coupling guard weighs.
+    float held = 0;
+
+    // Whether the last step left the string frozen behind its gate.
+    bool frozen() const { return peak < kStringGate; }
 
     void clearRing() {
         for (int32_t i = 0; i < ringSize; ++i) buffer[i] = 0;
@@ -43,7 +49,8 @@ struct StringVoice {
     float step(float in) {
         smoothedGain = gainTake * loopGain + gainKeep * smoothedGain;
         int32_t w = writeIndex;
-        float written = smoothedGain * loopState + in;
+        held = smoothedGain * loopState;
+        float written = held + in;
         buffer[w] = written;
         float level = std::fabs(written) + DENORMAL_OFFSET;
         if (level < peak)

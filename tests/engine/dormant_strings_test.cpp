@@ -96,7 +96,8 @@ TEST(DormantStrings, RestingChangesNoSampleOfTheOutput) {
 }
 
 // The quick bound and the four-at-a-time test agree with the one-string test on every
-// string, at the edge of the gate and with a coupling that is not a number.
+// string, at the edge of the gate, with shares of the coupling below 1 and with a
+// coupling that is not a number.
 TEST(DormantStrings, GroupTestAgreesWithTheSingleStringTest) {
     const float justUnder = std::nextafter(kStringGate - DENORMAL_OFFSET, 0.0f);
     const float quietEdge = DormantStrings::kQuietLevel - 2e-6f;
@@ -110,7 +111,7 @@ TEST(DormantStrings, GroupTestAgreesWithTheSingleStringTest) {
             DormantStrings d;
             bool anySingle = false;
             for (size_t j = 0; j < count; ++j) {
-                d.add(60 + (int)j, products[j]);
+                d.add(60 + (int)j, products[j], j % 2 ? 0.62677f : 1.0f);
                 anySingle = anySingle || d.wakesAt((int)j, c);
             }
             EXPECT_EQ(d.anyWakes(c), anySingle) << count << " strings, coupling " << c;

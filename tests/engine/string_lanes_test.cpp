@@ -1,7 +1,8 @@
 // The lane steps against the one-string step they must equal to the bit: a small ring so
 // reads wrap often, delays down to a sample and a half (reads of the slot just written),
 // a position that rounds up to the ring size, strings frozen beside sounding ones in
-// one group, strikes on some samples and not others, and a coupling of -0.
+// one group, strikes on some samples and not others, a coupling of -0, and strings
+// that take less than the whole coupling.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,7 @@ struct Fixture {
     std::vector<float> rings = std::vector<float>((kStrings + 1) * kRing);
     StringVoice voices[kStrings];
     float gains[kStrings];
+    float shares[kStrings];
 };
 
 Fixture makeFixture() {
@@ -46,6 +48,7 @@ Fixture makeFixture() {
         s.peakDecay = 0.9999f;
         s.peak = 0.5f;
         f.gains[j] = j % 4 == 1 ? 0.75f : 1.0f;
+        f.shares[j] = j % 3 == 1 ? 0.62677f : 1.0f;
     }
     // Two strings that freeze at once and stay silent until a strike lifts them.
     for (int j : {2, 6}) {
@@ -72,6 +75,7 @@ float couplingAt(int t) {
 
 struct Trace {
     std::vector<float> outputs;
+    std::vector<float> guardTerms;  // each string's drive and loss, every sample
     std::vector<float> rings;
     std::vector<float> state;
 };
@@ -86,9 +90,11 @@ Trace runOneByOne(int strings, int samples) {
     Trace trace;
     for (int t = 0; t < samples; ++t)
         for (int j = 0; j < strings; ++j) {
-            float coupling = couplingAt(t);
-            float v = f.voices[j].step(strikeAt(t, j) + coupling);
+            StringVoice& s = f.voices[j];
+            float v = s.step(strikeAt(t, j) + couplingAt(t) * f.shares[j]);
             trace.outputs.push_back(v * f.gains[j]);
+            trace.guardTerms.push_back(s.frozen() ? 0.0f : f.shares[j] * s.held);
+            trace.guardTerms.push_back(s.frozen() ? 0.0f : s.tap * s.tap - s.held * s.held);
         }
     trace.rings.assign(f.rings.begin(), f.rings.begin() + strings * kRing);
     for (int j = 0; j < strings; ++j) recordState(trace, f.voices[j]);
@@ -99,7 +105,7 @@ Trace runInLanes(StepStrings step, int strings, int samples) {
     Fixture f = makeFixture();
     StringLanes lanes;
     lanes.attach(f.rings.data(), kRing, kStrings);
-    for (int j = 0; j < strings; ++j) lanes.load(j, f.voices[j], f.gains[j]);
+    for (int j = 0; j < strings; ++j) lanes.load(j, f.voices[j], f.gains[j], f.shares[j]);
     Trace trace;
     alignas(32) float contribution[StringLanes::kCapacity];
     for (int t = 0; t < samples; ++t) {
@@ -110,6 +116,10 @@ Trace runInLanes(StepStrings step, int strings, int samples) {
         }
         step(lanes, struck ? lanes.strike : nullptr, couplingAt(t), contribution);
         trace.outputs.insert(trace.outputs.end(), contribution, contribution + strings);
+        for (int j = 0; j < strings; ++j) {
+            trace.guardTerms.push_back(lanes.drive[j]);
+            trace.guardTerms.push_back(lanes.loss[j]);
+        }
     }
     for (int j = 0; j < strings; ++j) lanes.unload(j, f.voices[j]);
     trace.rings.assign(f.rings.begin(), f.rings.begin() + strings * kRing);
@@ -146,6 +156,7 @@ TEST(StringLanes, EveryWidthStepsExactlyAsOneStringAtATime) {
             SCOPED_TRACE(std::string(name) + ", strings: " + std::to_string(strings));
             Trace lanes = runInLanes(step, strings, samples);
             expectSameBits(lanes.outputs, reference.outputs, "outputs");
+            expectSameBits(lanes.guardTerms, reference.guardTerms, "coupling guard terms");
             expectSameBits(lanes.rings, reference.rings, "rings");
             expectSameBits(lanes.state, reference.state, "string state");
         }

@@ -1,0 +1,58 @@
+// Every sounding string hears the coupling signal and passes it straight on into the
+// sum the coupling is taken from, so the coupling is a feedback loop through all the
+// strings. The shares of coupling_share.h keep octaves from stacking their loops; this
+// guard watches what is left: it follows, over about 50 ms, the power the coupling
+// feeds into the strings against the power the strings lose in their own loops, and
+// turns the coupling down whenever the first exceeds half the second. In ordinary
+// playing it never acts and the coupling passes at gain 1.
+#pragma once
+
+#include <cstdint>
+
+constexpr float kCouplingGuard = 0.75f;
+constexpr float kCouplingGuardTime = 0.05f;  // seconds
+// The averages start from nothing at every strike, and for the first few periods of a
+// string the coupling can outweigh its loss by chance; the guard acts only once the
+// work has stayed above its bound this long.
+constexpr float kCouplingGuardHold = 0.02f;  // seconds
+
+struct CouplingGuard {
+    float gain = 1;     // what the coupling signal is multiplied by for the strings
+    float work = 0;     // average power the coupling feeds into the strings
+    float loss = 0;     // average power the strings lose in their loops
+    float average = 0;  // weight of each new sample in those averages
+    int32_t overSamples = 0;  // samples in a row the work has stayed above its bound
+    int32_t holdSamples = 0;
+
+    void prepare(float sampleRate) {
+        average = 1 / (kCouplingGuardTime * sampleRate);
+        holdSamples = (int32_t)(kCouplingGuardHold * sampleRate);
+        reset();
+    }
+
+    void reset() {
+        gain = 1;
+        work = 0;
+        loss = 0;
+        overSamples = 0;
+    }
+
+    // After a sample's strings: `stringCoupling` is the coupling signal before the gain,
+    // `drive` the sum of each stepped string's share times its loop product, and
+    // `lossSum` the sum of tap^2 - product^2 over the same strings.
+    void update(float stringCoupling, float drive, float lossSum) {
+        float e = (2 * stringCoupling) * drive;
+        work += average * (e - work);
+        loss += average * (lossSum - loss);
+        float q = kCouplingGuard * loss;
+        if (work <= q) {
+            overSamples = 0;
+            gain = 1;
+        } else if (overSamples < holdSamples) {
+            ++overSamples;
+            gain = 1;
+        } else {
+            gain = q > 0 ? q / work : 0;
+        }
+    }
+};
