@@ -229,7 +229,11 @@ void CPluginEditor::updateHelpLine(CPoint where) {
         helpLine->setText(kHelpTexts[i]);
         helpLine->setValue(1.0f);
         helpLine->setDirty();
-        if (frame->getMouseButtons() == kRButton) openLearnMenu(i);
+        if (frame->getMouseButtons() == kRButton) {
+            // The menu holds the editor until a choice is made: show what it is for first.
+            frame->redrawDirty();
+            openLearnMenu(i);
+        }
         return;
     }
     if (plugin()->learnArmed.load(std::memory_order_acquire)) {

@@ -1,6 +1,7 @@
 // MIDI from the host: notes through the velocity curve and the transpose, controllers
-// through the controller map, MIDI learn, channel pressure. Every event of a list takes
-// effect before the block it belongs to is rendered.
+// through the controller map, MIDI learn, channel pressure. Each event takes effect on
+// its own frame of the block it belongs to, so a performance sounds the same whatever
+// the host's block size.
 #include <cmath>
 
 #include "shell/plugin.h"
@@ -27,11 +28,7 @@ double power(double x, int32_t n) {
 
 int32_t CPlugin::processEvents(VstEvents* events) {
     if (!events || events->numEvents <= 0) return 1;
-    // Notes need the voices, which exist once the engine is built and are only ever
-    // touched by one thread at a time; while a rebuild holds them the notes are dropped
-    // (the rebuild silences every voice anyway).
-    bool haveVoices = engineReady.load(std::memory_order_acquire) &&
-                      !engineBusy.test_and_set(std::memory_order_acquire);
+    const bool ready = engineReady.load(std::memory_order_acquire);
     // Hosts put as many slots after the header as there are events, more than the two
     // the record declares: index them through a pointer, not the declared array.
     VstEvent* const* list = events->events;
@@ -40,11 +37,30 @@ int32_t CPlugin::processEvents(VstEvents* events) {
         if (!event || event->type != kVstMidiType) continue;
         const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
         const uint8_t bytes[3] = {(uint8_t)midi->midiData[0], (uint8_t)midi->midiData[1], (uint8_t)midi->midiData[2]};
-        handleMidiEvent(bytes, haveVoices);
-        if (haveVoices) applyControlRequests();
+        if (!ready) {
+            // Before the first resume nothing plays and no value changes; a learn
+            // waiting for a controller still takes it.
+            if ((bytes[0] & 0xF0) == 0xB0) learnController(bytes[1]);
+            continue;
+        }
+        if (!midiQueue.push(midi->deltaFrames, bytes)) playAtOnce(bytes);
     }
-    if (haveVoices) engineBusy.clear(std::memory_order_release);
     return 1;
+}
+
+void CPlugin::playAtOnce(const uint8_t bytes[3]) {
+    // Notes need the voices, which only one thread touches at a time; while a rebuild
+    // holds them the notes are dropped (the rebuild silences every voice anyway).
+    bool haveVoices = !engineBusy.test_and_set(std::memory_order_acquire);
+    handleMidiEvent(bytes, haveVoices);
+    if (!haveVoices) return;
+    applyControlRequests();
+    engineBusy.clear(std::memory_order_release);
+}
+
+void CPlugin::dropQueuedNotes() {
+    for (int32_t i = 0; i < midiQueue.count; ++i) handleMidiEvent(midiQueue.events[i].bytes, false);
+    midiQueue.clear();
 }
 
 void CPlugin::handleMidiEvent(const uint8_t bytes[3], bool haveVoices) {
@@ -83,16 +99,21 @@ void CPlugin::handleController(int32_t controller, int32_t value) {
         if (value == 0 && isEngineReady()) releaseAllNotes();
         return;
     }
-    // The editor publishes the target before the flag, so the target read after
-    // seeing the flag is never stale.
-    if (learnArmed.load(std::memory_order_acquire)) {
-        int32_t target = learnParameter.load(std::memory_order_relaxed);
-        if (target >= 0 && target < kNumParams) settings.controllerMap[target].store(controller, std::memory_order_relaxed);
-        learnArmed.store(false, std::memory_order_relaxed);
-    }
+    learnController(controller);
     float parameterValue = (float)value * kControllerScale;
     for (int32_t j = 0; j < kNumParams; ++j)
         if (settings.controllerMap[j].load(std::memory_order_relaxed) == controller) setParameter(j, parameterValue);
+}
+
+void CPlugin::learnController(int32_t controller) {
+    if (controller == 0 || controller == kResetControllers || controller == kAllSoundOff || controller == kAllNotesOff)
+        return;
+    // The editor publishes the target before the flag, so the target read after
+    // seeing the flag is never stale.
+    if (!learnArmed.load(std::memory_order_acquire)) return;
+    int32_t target = learnParameter.load(std::memory_order_relaxed);
+    if (target >= 0 && target < kNumParams) settings.controllerMap[target].store(controller, std::memory_order_relaxed);
+    learnArmed.store(false, std::memory_order_relaxed);
 }
 
 void CPlugin::buildVelocityTable() {

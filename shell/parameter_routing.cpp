@@ -24,10 +24,11 @@ void store(std::atomic<float>& field, float value) { field.store(value, std::mem
 }  // namespace
 
 void CPlugin::setParameter(int32_t index, float value) {
-    if (!engineReady.load(std::memory_order_acquire)) return;
     if (index < 0 || index >= kNumParams) return;
     programs[getProgram()].values[index].store(value, std::memory_order_relaxed);
-    deriveEngineValues(index, value);
+    // Hosts restore a saved plug-in's values before its first resume, which derives
+    // them all from the current program; until then there is nothing to derive.
+    if (engineReady.load(std::memory_order_acquire)) deriveEngineValues(index, value);
     if (editor) editor->setParameter(index, value);
 }
 

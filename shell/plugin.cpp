@@ -136,6 +136,7 @@ void CPlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFr
     if (engineBusy.test_and_set(std::memory_order_acquire)) {
         memset(outputs[0], 0, sizeof(float) * (size_t)sampleFrames);
         memset(outputs[1], 0, sizeof(float) * (size_t)sampleFrames);
+        dropQueuedNotes();
         return;
     }
     const float* input0 = nullptr;
@@ -146,8 +147,30 @@ void CPlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFr
     }
     applyControlRequests();
     engine->readSettings(controls);
-    engine->render(input0, input1, outputs[0], outputs[1], sampleFrames);
+    renderWithEvents(input0, input1, outputs[0], outputs[1], sampleFrames);
     engineBusy.clear(std::memory_order_release);
+}
+
+void CPlugin::renderWithEvents(const float* input0, const float* input1, float* output0, float* output1, int32_t n) {
+    auto renderUpTo = [&](int32_t from, int32_t to) {
+        if (to <= from) return;
+        engine->render(input0 ? input0 + from : nullptr, input1 ? input1 + from : nullptr, output0 + from,
+                       output1 + from, to - from);
+    };
+    midiQueue.sortByFrame();
+    int32_t done = 0;
+    for (int32_t i = 0; i < midiQueue.count; ++i) {
+        const QueuedMidiEvent& event = midiQueue.events[i];
+        int32_t frame = event.frame < 0 ? 0 : (event.frame >= n ? n - 1 : event.frame);
+        renderUpTo(done, frame);
+        if (frame > done) done = frame;
+        handleMidiEvent(event.bytes, true);
+        // What the event changed (a controller's parameter, a release) counts from its frame on.
+        applyControlRequests();
+        engine->readSettings(controls);
+    }
+    renderUpTo(done, n);
+    midiQueue.clear();
 }
 
 void CPlugin::applyControlRequests() { engine->applyRequests(controls); }

@@ -10,6 +10,7 @@
 #include "engine/engine_controls.h"
 #include "platform/vst2/audio_effect.h"
 #include "shell/global_settings.h"
+#include "shell/midi_queue.h"
 #include "shell/parameters.h"
 #include "shell/program.h"
 
@@ -86,7 +87,16 @@ private:
     void deriveEngineValues(int32_t index, float value);
     void handleMidiEvent(const uint8_t bytes[3], bool haveVoices);
     void handleController(int32_t controller, int32_t value);
+    // A learn waiting for a controller takes this one, unless it is one that never binds.
+    void learnController(int32_t controller);
+    // An event the queue has no room for takes effect as it arrives.
+    void playAtOnce(const uint8_t bytes[3]);
     void applyControlRequests();
+    // Renders the block, each queued event taking effect on its frame.
+    void renderWithEvents(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
+    // While the engine is held by a rebuild the block is silent: its controllers still
+    // act, its notes are dropped (the rebuild silences every voice anyway).
+    void dropQueuedNotes();
 
     Program programs[kNumPrograms];
     std::atomic<bool> engineReady{false};
@@ -99,5 +109,6 @@ private:
     // replaced at every resume and touched only by whoever holds `engineBusy`.
     EngineControls controls;
     std::unique_ptr<Engine> engine;
+    MidiQueue midiQueue;  // the audio thread's alone: filled by processEvents, played by processReplacing
     std::atomic_flag engineBusy = ATOMIC_FLAG_INIT;
 };

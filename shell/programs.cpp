@@ -37,7 +37,6 @@ void writeFactoryPrograms(Program* programs) {
 int32_t CPlugin::getProgram() { return curProgram.load(std::memory_order_relaxed); }
 
 void CPlugin::setProgram(int32_t program) {
-    if (!engineReady.load(std::memory_order_acquire)) return;
     if (program < 0 || program >= kNumPrograms) return;
     curProgram.store(program, std::memory_order_relaxed);
     for (int32_t i = 0; i < kNumParams; ++i) {

@@ -23,12 +23,14 @@ void copyText(void* hostBuffer, size_t capacity, Query query) {
     static_cast<char*>(hostBuffer)[length] = 0;
 }
 
-// The same for the queries that answer whether they wrote anything.
+// The same for the queries that answer whether they have a text: without one the
+// host's buffer is left as it was.
 template <typename Query>
 intptr_t copyTextAnswer(void* hostBuffer, size_t capacity, Query query) {
-    bool written = false;
-    copyText(hostBuffer, capacity, [&](char* t) { written = query(t); });
-    return written ? 1 : 0;
+    char scratch[512] = {};
+    if (!query(scratch)) return 0;
+    copyText(hostBuffer, capacity, [&](char* t) { memcpy(t, scratch, sizeof scratch); });
+    return 1;
 }
 
 AudioEffect* owner(AEffect* e) { return static_cast<AudioEffect*>(e->object); }
@@ -149,13 +151,9 @@ intptr_t AudioEffectX::dispatcher(int32_t opcode, int32_t index, intptr_t value,
         return ptr ? processEvents(static_cast<VstEvents*>(ptr)) : 0;
     case effCanBeAutomated:
         return canParameterBeAutomated(index) ? 1 : 0;
-    case effGetProgramNameIndexed: {
+    case effGetProgramNameIndexed:
         if (!ptr) return 0;
-        bool written = false;
-        copyText(ptr, kShortTextBytes,
-                 [&](char* t) { written = getProgramNameIndexed((int32_t)value, index, t); });
-        return written ? 1 : 0;
-    }
+        return copyTextAnswer(ptr, kShortTextBytes, [&](char* t) { return getProgramNameIndexed((int32_t)value, index, t); });
     case effGetInputProperties:
         return ptr && getInputProperties(index, static_cast<VstPinProperties*>(ptr)) ? 1 : 0;
     case effGetOutputProperties:

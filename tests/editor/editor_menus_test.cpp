@@ -82,6 +82,21 @@ TEST_F(MenuTest, RightButtonAloneOverAControlOpensItsLearnMenu) {
     EXPECT_EQ(frame->getNbViews(), kNumParams + 5);  // the learn menu is gone again
 }
 
+// The menu holds the editor until a choice is made: the help line naming the control
+// must be on screen before it opens.
+TEST_F(MenuTest, HelpLineIsDrawnBeforeTheLearnMenuOpens) {
+    moveTo(100, 280);
+    idle();
+    ASSERT_EQ(differingPixels(kHelpLineRect), 0) << "no help text away from the controls";
+    int helpPixels = -1;
+    choose = [&](COptionMenu&) {
+        helpPixels = differingPixels(kHelpLineRect);
+        return MenuChoice{};
+    };
+    holdRightButton(400, 200);
+    EXPECT_GT(helpPixels, 50) << "the wah pedal's help text";
+}
+
 TEST_F(MenuTest, LearnMenuEntriesArmCancelAndUnbind) {
     choose = [](COptionMenu&) { return entry(3); };
     holdRightButton(493, 144);  // kDrive

@@ -103,18 +103,20 @@ TEST_F(EditorTest, ControlsShowTheirBorderValuesAsTheArtworkPrescribes) {
     EXPECT_FALSE(editor->isReadoutVisible());
 }
 
-TEST_F(EditorTest, OpeningBeforeTheEngineRunsShowsEveryControlAtZero) {
+// A host restores a saved plug-in's values before its first resume; an editor opened
+// then shows them, and so does one that was open while they arrived.
+TEST_F(EditorTest, OpeningBeforeTheEngineRunsShowsTheStoredValues) {
+    plugin->setParameter(kDamper, 0.37f);
     openEditor();
-    ASSERT_GT(plugin->getParameter(kVolume), 0.0f);
-    for (int32_t i = 0; i < kNumParams; ++i) {
-        EXPECT_EQ(editor->getParamControl(i)->getValue(), 0.0f) << i;
-        if (isStrip(i)) {
-            EXPECT_EQ(shownFrame(i), 0) << i;
-        }
-    }
-    resume();  // the first parameter change then reaches the controls
+    for (int32_t i = 0; i < kNumParams; ++i) EXPECT_EQ(editor->getParamControl(i)->getValue(), plugin->getParameter(i)) << i;
+    EXPECT_EQ(editor->getParamControl(kDamper)->getValue(), 0.37f);
+    plugin->setParameter(kVolume, 0.9f);
     idle();
-    EXPECT_EQ(editor->getParamControl(kVolume)->getValue(), plugin->getParameter(kVolume));
+    EXPECT_EQ(editor->getParamControl(kVolume)->getValue(), 0.9f);
+    resume();
+    idle();
+    EXPECT_EQ(editor->getParamControl(kVolume)->getValue(), 0.9f) << "resume applies what was stored";
+    EXPECT_EQ(plugin->getParameter(kDamper), 0.37f);
 }
 
 TEST_F(EditorTest, EveryOpenBuildsAFreshSetOfViewsWithTheReadoutHidden) {

@@ -190,6 +190,9 @@ TEST_F(EditorInXvfb, HeldRightButtonOpensTheLearnMenuAndItsChoiceArmsLearning) {
     MidiEventList controller;
     controller.add(0, 0xB0, 20, 127);  // the next controller binds itself to the pedal
     plugin->processEvents(controller.events());
+    float left = 0, right = 0;
+    float* outputs[2] = {&left, &right};
+    plugin->processReplacing(nullptr, outputs, 1);
     EXPECT_EQ(plugin->getParameter(kWahPosition), 1.0f);
 }
 

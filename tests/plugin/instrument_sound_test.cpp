@@ -96,12 +96,13 @@ TEST(InstrumentSound, AllTabsOffIsSilentWhateverIsPlayed) {
 TEST(InstrumentSound, VolumeZeroDropsNotesUntilRaisedAgain) {
     PluginCopy copy(Build::Instrument);
     auto plugin = started(copy);
-    sendMidi(*plugin, 0xB0, 7, 0);  // volume through its default controller
-    EXPECT_EQ(plugin->getParameter(6), 0.0f);
-    sendMidi(*plugin, 0x90, 60, 127);
-    sendMidi(*plugin, 0xB0, 7, 127);
-    EXPECT_EQ(plugin->getParameter(6), 1.0f);
+    MidiEventList gated;
+    gated.add(0, 0xB0, 7, 0);  // volume through its default controller
+    gated.add(0, 0x90, 60, 127);
+    gated.add(0, 0xB0, 7, 127);
+    plugin->processEvents(gated.events());
     StereoBuffer dropped = render(*plugin, 4800);
+    EXPECT_EQ(plugin->getParameter(6), 1.0f);
     EXPECT_LT(peakOf(dropped.left), 1e-6f) << "the note arrived while the volume was 0";
     sendMidi(*plugin, 0x90, 62, 127);
     StereoBuffer played = render(*plugin, 4800);

@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
+#include "tests/plugin/audio_measure.h"
 #include "tests/plugin/plugin_fixture.h"
 
 namespace {
@@ -94,12 +96,65 @@ TEST_P(BothBuilds, ParametersAreNamedWithEmptyLabelsAndRawDisplay) {
     EXPECT_EQ(plugin->getParameter(-1), 0.0f);
 }
 
-TEST_P(BothBuilds, ParameterChangesAreIgnoredUntilTheFirstResume) {
-    plugin->setParameter(6, 0.9f);
-    EXPECT_EQ(plugin->getParameter(6), 0.5f);
-    plugin->dispatch(effSetProgram, 0, 5);
-    EXPECT_EQ(plugin->dispatch(effGetProgram), 0);
+// Hosts restore a saved plug-in's values in different orders: before its first resume
+// (a copy made when a track gains inputs), or some before and all of them again between
+// two resumes (a session reopened). Every order keeps the values and sounds exactly as
+// values set after the resume.
+TEST_P(BothBuilds, ValuesSetBeforeTheFirstResumeAreKeptAndPlayed) {
+    std::vector<float> values(23);
+    for (int i = 0; i < 23; ++i) values[i] = plugin->getParameter(i);
+    values[6] = 0.9f;    // volume
+    values[7] = 0.37f;   // damper
+    values[21] = 0.61f;  // phaser depth
+    values[19] = 1;      // phaser on
+    auto setAll = [&](PluginInstance& p) {
+        for (int i = 0; i < 23; ++i) p.setParameter(i, values[i]);
+    };
+    auto start = [](PluginInstance& p) {
+        p.setSampleRate(48000);
+        p.resume();
+    };
+    const std::vector<std::pair<const char*, std::function<void(PluginInstance&)>>> orders = {
+        {"set after the resume", [&](PluginInstance& p) { start(p); setAll(p); }},
+        {"set before the first resume", [&](PluginInstance& p) { setAll(p); start(p); }},
+        {"some before, all between two resumes", [&](PluginInstance& p) {
+             for (int i : {6, 7, 21}) p.setParameter(i, values[i]);
+             start(p);
+             setAll(p);
+             start(p);
+         }},
+    };
+    std::vector<float> reference;
+    for (const auto& [name, order] : orders) {
+        SCOPED_TRACE(name);
+        PluginCopy fresh(GetParam());
+        auto p = fresh.load();
+        order(*p);
+        for (int i = 0; i < 23; ++i) EXPECT_EQ(p->getParameter(i), values[i]) << i;
+        sendMidi(*p, 0x90, 72, 110);
+        std::vector<float> out = render(*p, 9600).left;
+        ASSERT_GT(peakOf(out), 0.01f);
+        if (reference.empty()) reference = out;
+        EXPECT_EQ(out, reference);
+    }
+}
 
+TEST_P(BothBuilds, ProgramChosenBeforeTheFirstResumeIsTheOneThatPlays) {
+    plugin->dispatch(effSetProgram, 0, 5);
+    EXPECT_EQ(plugin->dispatch(effGetProgram), 5);
+    EXPECT_FLOAT_EQ(plugin->getParameter(9), 0.66f);
+    // MIDI before the first resume plays nothing, then or later.
+    sendMidi(*plugin, 0x90, 72, 110);
+    sendMidi(*plugin, 0xB0, 7, 0);
+    plugin->setSampleRate(48000);
+    plugin->resume();
+    EXPECT_EQ(plugin->dispatch(effGetProgram), 5);
+    EXPECT_FLOAT_EQ(plugin->getParameter(9), 0.66f);
+    EXPECT_NE(plugin->getParameter(6), 0.0f) << "the controller before the resume changed nothing";
+    EXPECT_LT(peakOf(render(*plugin, 4800).left), 1e-6f) << "the note before the resume does not sound";
+}
+
+TEST_P(BothBuilds, ParameterValuesAreStoredAsGiven) {
     plugin->setSampleRate(48000);
     plugin->resume();
     EXPECT_EQ(plugin->getParameter(6), 0.5f) << "resume applies program 0";
@@ -118,8 +173,13 @@ TEST_P(BothBuilds, FactoryProgramsAndNaming) {
         EXPECT_TRUE(plugin->programNameIndexed(i, &name));
         EXPECT_EQ(name, names[i]);
     }
-    std::string untouched = "unchanged";
-    EXPECT_FALSE(plugin->programNameIndexed(8, &untouched));
+    // An index without a program answers 0 and leaves the host's buffer as it was.
+    for (int index : {-1, 8, 1000}) {
+        char text[64];
+        memset(text, 'x', sizeof text);
+        EXPECT_EQ(plugin->dispatch(effGetProgramNameIndexed, index, 0, text), 0) << index;
+        EXPECT_EQ(std::string(text, sizeof text), std::string(sizeof text, 'x')) << index;
+    }
     EXPECT_EQ(plugin->programName(), "Groovatron Quibo");
 
     plugin->setSampleRate(44100);

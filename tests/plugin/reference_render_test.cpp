@@ -1,7 +1,10 @@
 // Reference renders: the plug-ins' output for fixed performances, reduced to a hash of
 // every sample's bits. A faster engine must produce the very same samples. They were
 // last captured when the coupling between the strings came to be shared within each
-// pitch class: every one of these performances holds octaves at some point.
+// pitch class: every one of these performances holds octaves at some point. The one
+// with the damper set by its program changed once more when MIDI events came to be
+// played on their frames: a program's damper now reaches the engine before the first
+// note, not just after it.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -71,7 +74,7 @@ TEST(ReferenceRender, OutputIsBitForBitTheReference) {
         {Build::Instrument, 44100, 5, false, 0xeb90bfed7a1eaa62},
         {Build::Instrument, 48000, 0, true, 0x79564f3c975f1e88},
         {Build::Instrument, 22050, 3, true, 0xb61a88c1f0cddea7},
-        {Build::Instrument, 96000, 7, false, 0x9044273ca8f8bb40},
+        {Build::Instrument, 96000, 7, false, 0xf91acde43477f10c},
         {Build::Instrument, 96000, 2, true, 0x6b7d77d61aaafc6f},
         {Build::Effect, 48000, 2, false, 0xa535c48224ed9d22},
         {Build::Effect, 44100, 3, false, 0x5022950e7b9f54a7},

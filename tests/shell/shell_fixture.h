@@ -28,10 +28,14 @@ protected:
         plugin->resume();
     }
 
+    // One event, played in a block of one frame: it has taken effect on return.
     void midi(uint8_t status, uint8_t d1, uint8_t d2) {
         MidiEventList list;
         list.add(0, status, d1, d2);
         plugin->processEvents(list.events());
+        float left = 0, right = 0;
+        float* outputs[2] = {&left, &right};
+        plugin->processReplacing(nullptr, outputs, 1);
     }
 
     std::unique_ptr<CPlugin> plugin;
