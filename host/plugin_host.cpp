@@ -104,7 +104,11 @@ std::unique_ptr<PluginInstance> PluginInstance::load(const std::string& path, st
 }
 
 PluginInstance::PluginInstance(void* library, HostOptions options)
-    : library_(library), options_(options) {
+    : library_(library),
+      versionAnswer_(options.versionAnswer),
+      tempo_(options.tempo),
+      answerTimeInfo_(options.answerTimeInfo),
+      sampleRate_(options.sampleRate) {
     for (auto& count : callCounts_) count.store(0);
 }
 
@@ -129,7 +133,7 @@ void PluginInstance::close() {
 }
 
 void PluginInstance::setSampleRate(float rate) {
-    options_.sampleRate = rate;
+    sampleRate_.store(rate);
     dispatch(effSetSampleRate, 0, 0, nullptr, rate);
 }
 
@@ -205,22 +209,33 @@ std::vector<int32_t> PluginInstance::editLog() const {
     return editLog_;
 }
 
+HostOptions PluginInstance::options() const {
+    HostOptions o;
+    o.versionAnswer = versionAnswer_;
+    o.answerTimeInfo = answerTimeInfo_.load();
+    o.tempo = tempo_.load();
+    o.sampleRate = sampleRate_.load();
+    return o;
+}
+
 VstTimeInfo* PluginInstance::refreshTimeInfo() {
-    const double rate = options_.sampleRate;
-    const double tempo = options_.tempo;
+    // The record stays valid for the asking thread until its next question.
+    thread_local VstTimeInfo timeInfo;
+    const double rate = sampleRate_.load();
+    const double tempo = tempo_.load();
     const double position = (double)samplePosition_.load();
     const double quarterNotes = rate > 0 ? position / rate * tempo / 60.0 : 0.0;
-    timeInfo_ = VstTimeInfo{};
-    timeInfo_.samplePos = position;
-    timeInfo_.sampleRate = rate;
-    timeInfo_.ppqPos = quarterNotes;
-    timeInfo_.tempo = tempo;
-    timeInfo_.barStartPos = 4.0 * (double)(int64_t)(quarterNotes / 4.0);
-    timeInfo_.timeSigNumerator = 4;
-    timeInfo_.timeSigDenominator = 4;
-    timeInfo_.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstBarsValid |
+    timeInfo = VstTimeInfo{};
+    timeInfo.samplePos = position;
+    timeInfo.sampleRate = rate;
+    timeInfo.ppqPos = quarterNotes;
+    timeInfo.tempo = tempo;
+    timeInfo.barStartPos = 4.0 * (double)(int64_t)(quarterNotes / 4.0);
+    timeInfo.timeSigNumerator = 4;
+    timeInfo.timeSigDenominator = 4;
+    timeInfo.flags = kVstTransportPlaying | kVstPpqPosValid | kVstTempoValid | kVstBarsValid |
                       kVstTimeSigValid;
-    return &timeInfo_;
+    return &timeInfo;
 }
 
 intptr_t PluginInstance::answerHostCall(int32_t opcode, int32_t index, intptr_t value, void* ptr,
@@ -232,13 +247,13 @@ intptr_t PluginInstance::answerHostCall(int32_t opcode, int32_t index, intptr_t 
 
     switch (opcode) {
         case audioMasterVersion:
-            return options_.versionAnswer;
+            return versionAnswer_;
         case audioMasterWantMidi:
             return 1;
         case audioMasterGetTime:
-            return options_.answerTimeInfo ? (intptr_t)refreshTimeInfo() : 0;
+            return answerTimeInfo_.load() ? (intptr_t)refreshTimeInfo() : 0;
         case audioMasterGetSampleRate:
-            return (intptr_t)options_.sampleRate;
+            return (intptr_t)sampleRate_.load();
         case audioMasterGetBlockSize:
             return blockSize_.load();
         case audioMasterGetVendorString:

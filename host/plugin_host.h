@@ -57,8 +57,11 @@ public:
     // Also advances the transport position reported through audioMasterGetTime.
     void processReplacing(float** inputs, float** outputs, int32_t frames);
 
-    // tempo and answerTimeInfo may be changed between process calls.
-    HostOptions& options() { return options_; }
+    // What the host answers now. The tempo and whether the time info is given may
+    // change at any time, from any thread.
+    HostOptions options() const;
+    void setTempo(double bpm) { tempo_.store(bpm); }
+    void setAnswerTimeInfo(bool answer) { answerTimeInfo_.store(answer); }
 
     int callCount(int32_t hostOpcode) const;
     // +index for audioMasterBeginEdit, -(index + 1) for audioMasterEndEdit, in call order.
@@ -77,10 +80,14 @@ private:
     void* library_;
     AEffect* effect_ = nullptr;
     bool resumed_ = false;
-    HostOptions options_;
+    // The plug-in may ask from its audio thread and its editor's at once: everything a
+    // host call reads is atomic, and each calling thread gets its own time record.
+    const intptr_t versionAnswer_;
+    std::atomic<double> tempo_;
+    std::atomic<bool> answerTimeInfo_;
+    std::atomic<double> sampleRate_;
     std::atomic<int32_t> blockSize_{512};
     std::atomic<int64_t> samplePosition_{0};
-    VstTimeInfo timeInfo_{};
     std::array<std::atomic<int>, kCountedOpcodes> callCounts_{};
     std::atomic<int> otherCallCount_{0};
     mutable std::mutex editLogMutex_;

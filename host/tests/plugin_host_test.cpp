@@ -83,10 +83,10 @@ TEST(PluginHost, TimeInfoFollowsTheOptions) {
     StereoBlock block(64);
     plugin->processReplacing(nullptr, block.pointers, 64);
     EXPECT_EQ(plugin->dispatch(effVendorSpecific, kAskTempo), 120000);
-    plugin->options().tempo = 93.5;
+    plugin->setTempo(93.5);
     plugin->processReplacing(nullptr, block.pointers, 64);
     EXPECT_EQ(plugin->dispatch(effVendorSpecific, kAskTempo), 93500);
-    plugin->options().answerTimeInfo = false;
+    plugin->setAnswerTimeInfo(false);
     plugin->processReplacing(nullptr, block.pointers, 64);
     EXPECT_EQ(plugin->dispatch(effVendorSpecific, kAskTempo), -1);
     EXPECT_EQ(plugin->callCount(audioMasterGetTime), 3);
@@ -121,6 +121,34 @@ TEST(PluginHost, CloseIsIdempotentAndLeavesAHarmlessObject) {
     EXPECT_EQ(plugin->effect(), nullptr);
     EXPECT_EQ(plugin->dispatch(effGetVstVersion), 0);
     EXPECT_EQ(plugin->effectName(), "");
+}
+
+// A plug-in asks for the time from its audio thread and from its editor's at once,
+// while the host changes the tempo: each caller reads a whole record of its own.
+TEST(PluginHost, TimeInfoIsAskedFromTwoThreadsAtOnce) {
+    auto plugin = loadProbe();
+    ASSERT_TRUE(plugin);
+    plugin->resume();
+    std::atomic<bool> done{false};
+    std::atomic<int> odd{0};
+    std::thread editor([&] {
+        for (int i = 0; i < 2000; ++i) {
+            plugin->setTempo(i % 2 ? 90.0 : 150.0);
+            auto* time = reinterpret_cast<VstTimeInfo*>(plugin->answerHostCall(audioMasterGetTime, 0, 0, nullptr, 0));
+            if (!time || (time->tempo != 90.0 && time->tempo != 150.0) || time->sampleRate != 44100) ++odd;
+        }
+        done = true;
+    });
+    StereoBlock block(32);
+    int blocks = 0;
+    while (!done || blocks < 10) {
+        plugin->processReplacing(nullptr, block.pointers, 32);
+        intptr_t tempo = plugin->dispatch(effVendorSpecific, kAskTempo);
+        if (tempo != 90000 && tempo != 150000 && tempo != 120000) ++odd;
+        ++blocks;
+    }
+    editor.join();
+    EXPECT_EQ(odd.load(), 0);
 }
 
 // One thread renders while another sets parameters and makes the plug-in report edits;
