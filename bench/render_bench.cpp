@@ -106,6 +106,36 @@ void afterDecayScenario(benchmark::State& state, const char* path, int keys, boo
         benchmark::Counter((double)state.iterations() * kBlock / kRate, benchmark::Counter::kIsRate);
 }
 
+// Every key struck at once, as a forearm plays it (MIDI 41 to 100 at velocity 100),
+// with the factory program that runs the wah in auto mode, the overdrive and the
+// phaser; struck again every `seconds`, so the figure is that of its first seconds.
+void clusterScenario(benchmark::State& state, const char* path, int seconds) {
+    std::string error;
+    auto plugin = PluginInstance::load(path, &error);
+    if (!plugin) {
+        state.SkipWithError("plug-in did not load");
+        return;
+    }
+    plugin->setSampleRate(kRate);
+    plugin->setBlockSize(kBlock);
+    plugin->resume();
+    plugin->dispatch(effSetProgram, 0, 2);
+    MidiEventList cluster;
+    for (int note = 41; note <= 100; ++note) cluster.add(0, 0x90, (uint8_t)note, 100);
+    std::vector<float> left(kBlock), right(kBlock);
+    float* outs[2] = {left.data(), right.data()};
+    MidiEventList empty;
+    const int every = (int)(seconds * kRate / kBlock);
+    int block = 0;
+    for (auto _ : state) {
+        plugin->processEvents(block++ % every == 0 ? cluster.events() : empty.events());
+        plugin->processReplacing(nullptr, outs, kBlock);
+        benchmark::DoNotOptimize(left.data());
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter((double)state.iterations() * kBlock / kRate, benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(renderScenario, Instrument_Idle, QUIBO_INSTRUMENT_PATH, 0, kDry, false, kStruckOnce);
@@ -123,6 +153,8 @@ BENCHMARK_CAPTURE(renderScenario, Ringing_10Keys, QUIBO_INSTRUMENT_PATH, 10, kDr
 BENCHMARK_CAPTURE(renderScenario, Ringing_60Keys, QUIBO_INSTRUMENT_PATH, 60, kDry, false, kStruckEverySecond);
 BENCHMARK_CAPTURE(renderScenario, Ringing_10Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 10, kAllEffects, false, kStruckEverySecond);
 BENCHMARK_CAPTURE(renderScenario, Ringing_60Keys_AllEffects, QUIBO_INSTRUMENT_PATH, 60, kAllEffects, false, kStruckEverySecond);
+BENCHMARK_CAPTURE(clusterScenario, Cluster_AllKeys_AllEffects_First5s, QUIBO_INSTRUMENT_PATH, 5);
+BENCHMARK_CAPTURE(clusterScenario, Sounding_Cluster_AllKeys_AllEffects, QUIBO_INSTRUMENT_PATH, 10);
 BENCHMARK_CAPTURE(afterDecayScenario, Instrument_10Keys_Held_After60s, QUIBO_INSTRUMENT_PATH, 10, false, 60);
 BENCHMARK_CAPTURE(afterDecayScenario, Instrument_10Keys_Released_After60s, QUIBO_INSTRUMENT_PATH, 10, true, 60);
 BENCHMARK_CAPTURE(renderScenario, Effect_Input_AllEffects, QUIBO_EFFECT_PATH, 0, kAllEffects, true, kStruckOnce);

@@ -7,6 +7,7 @@
 // playing it never acts and the coupling passes at gain 1.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 constexpr float kCouplingGuard = 0.75f;
@@ -15,6 +16,9 @@ constexpr float kCouplingGuardTime = 0.05f;  // seconds
 // string the coupling can outweigh its loss by chance; the guard acts only once the
 // work has stayed above its bound this long.
 constexpr float kCouplingGuardHold = 0.02f;  // seconds
+// Averages smaller than this count as nothing: once the strings rest, the guard comes
+// to rest too and costs nothing while the instrument is silent.
+constexpr float kCouplingGuardFloor = 1e-30f;
 
 struct CouplingGuard {
     float gain = 1;     // what the coupling signal is multiplied by for the strings
@@ -23,6 +27,9 @@ struct CouplingGuard {
     float average = 0;  // weight of each new sample in those averages
     int32_t overSamples = 0;  // samples in a row the work has stayed above its bound
     int32_t holdSamples = 0;
+    // The gain the last weighing arrived at; the strings take it a sample later, so
+    // that the weighing, a sum over every string, is not what the next sample waits for.
+    float nextGain = 1;
 
     void prepare(float sampleRate) {
         average = 1 / (kCouplingGuardTime * sampleRate);
@@ -30,11 +37,16 @@ struct CouplingGuard {
         reset();
     }
 
+    // Nothing to weigh and nothing weighed: a sample in which no string sounds leaves
+    // the guard exactly as it is.
+    bool atRest() const { return work == 0 && loss == 0 && gain == 1 && nextGain == 1 && overSamples == 0; }
+
     void reset() {
         gain = 1;
         work = 0;
         loss = 0;
         overSamples = 0;
+        nextGain = 1;
     }
 
     // After a sample's strings: `stringCoupling` is the coupling signal before the gain,
@@ -44,15 +56,18 @@ struct CouplingGuard {
         float e = (2 * stringCoupling) * drive;
         work += average * (e - work);
         loss += average * (lossSum - loss);
+        if (std::fabs(work) < kCouplingGuardFloor) work = 0;
+        if (std::fabs(loss) < kCouplingGuardFloor) loss = 0;
+        gain = nextGain;
         float q = kCouplingGuard * loss;
         if (work <= q) {
             overSamples = 0;
-            gain = 1;
+            nextGain = 1;
         } else if (overSamples < holdSamples) {
             ++overSamples;
-            gain = 1;
+            nextGain = 1;
         } else {
-            gain = q > 0 ? q / work : 0;
+            nextGain = q > 0 ? q / work : 0;
         }
     }
 };

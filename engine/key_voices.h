@@ -3,6 +3,8 @@
 // from another key. A released key darkens, drops a little in pitch, then fades.
 #pragma once
 
+#include <emmintrin.h>
+
 #include <cstdint>
 #include <memory>
 
@@ -87,7 +89,9 @@ struct KeyVoices {
     }
 
     // The coupling signal as the strings receive it, before each one's share.
-    float guardedCoupling(float stringCoupling) const { return stringCoupling * couplingGuard.gain; }
+    float guardedCoupling(float stringCoupling) const {
+        return stringCoupling * couplingGuard.gain;
+    }
 
     // The sum of every sounding voice for one sample; each string also receives its
     // share of the coupling signal of the pickup stage, after the coupling guard, which
@@ -108,19 +112,20 @@ struct KeyVoices {
         alignas(32) float contribution[StringLanes::kCapacity];
         stepStrings(lanes, struck ? lanes.strike : nullptr, coupling, contribution);
         sideWork();
-        // Summed in the order of the list, like the voices: the same to the bit with
-        // every width of the string step.
-        float drive = 0, loss = 0;
-        for (int32_t l = 0; l < lanes.count; ++l) {
-            drive += lanes.drive[l];
-            loss += lanes.loss[l];
-        }
-        couplingGuard.update(stringCoupling, drive, loss);
         float sum = 0;
         if (!lanes.silentSeen && lanes.count > 0) {
+            // The coupling guard's two sums go along, each in the list's order too.
+            __m128 guardSums = guardTermsOf(0);
             sum = contribution[0];
-            for (int32_t l = 1; l < lanes.count; ++l) sum += contribution[l];
+            for (int32_t l = 1; l < lanes.count; ++l) {
+                sum += contribution[l];
+                guardSums = _mm_add_ps(guardSums, guardTermsOf(l));
+            }
+            alignas(16) float total[4];
+            _mm_store_ps(total, guardSums);
+            couplingGuard.update(stringCoupling, total[0], total[1]);
         } else {
+            weighStrings(stringCoupling);
             // A silent voice (a string frozen by its gate) adds a zero, which leaves the
             // sum exactly as it is; skipping it keeps such voices off the chain of
             // additions every sample has to wait for. For the same reason the sum starts
@@ -144,8 +149,8 @@ struct KeyVoices {
     // One sample while every string rests: whether one wakes in it (then it must be
     // rendered in full); if none does, the guard has weighed the silent sample.
     bool restingSampleWakes(float stringCoupling) {
-        if (dormant.anyWakes(guardedCoupling(stringCoupling))) return true;
-        couplingGuard.update(stringCoupling, 0.0f, 0.0f);
+        if (dormant.count > 0 && dormant.anyWakes(guardedCoupling(stringCoupling))) return true;
+        if (!couplingGuard.atRest()) couplingGuard.update(stringCoupling, 0.0f, 0.0f);
         return false;
     }
 
@@ -164,6 +169,19 @@ private:
         return stringVoices[key - kLowestKey];
     }
     void silenceString(StringVoice& s);
+    // The coupling guard weighs the strings just stepped. Summed in the order of the
+    // list, like the voices, so a resting string (which adds nothing) changes nothing.
+    __m128 guardTermsOf(int32_t lane) const {
+        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(lanes.guardTerms + 2 * lane)));
+    }
+    void weighStrings(float stringCoupling) {
+        // Both sums at once, each in the list's order: the low two lanes of a vector.
+        __m128 sums = _mm_setzero_ps();
+        for (int32_t l = 0; l < lanes.count; ++l) sums = _mm_add_ps(sums, guardTermsOf(l));
+        alignas(16) float total[4];
+        _mm_store_ps(total, sums);
+        couplingGuard.update(stringCoupling, total[0], total[1]);
+    }
     void updateCouplingShares();
     // The awake strings go into lanes before a render step, and back to their records
     // before anything else reads or changes them.

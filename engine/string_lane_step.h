@@ -65,6 +65,18 @@ inline void transpose(Float4& r0, Float4& r1, Float4& r2, Float4& r3) {
     r3 = __builtin_shufflevector(t2, t3, 2, 3, 6, 7);
 }
 
+// a0 b0 a1 b1 ... for the W lanes of a and b.
+template <int W>
+inline void storeSideBySide(float* to, typename Lanes<W>::F a, typename Lanes<W>::F b) {
+    if constexpr (W == 4) {
+        store(to, __builtin_shufflevector(a, b, 0, 4, 1, 5));
+        store(to + 4, __builtin_shufflevector(a, b, 2, 6, 3, 7));
+    } else {
+        store(to, __builtin_shufflevector(a, b, 0, 8, 1, 9, 2, 10, 3, 11));
+        store(to + 8, __builtin_shufflevector(a, b, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+}
+
 template <int W>
 struct Neighbours {
     typename Lanes<W>::F xm, x0, x1, x2;
@@ -164,7 +176,7 @@ typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>:
     F newTap = n.x0 + f * (c1 + f * (c2 + f * c3));
     F newState = load<F>(s.damping + first) * state + load<F>(s.transmission + first) * newTap;
     F out = in + 0.25f * newTap;
-    F drive = load<F>(s.share + first) * held;
+    F drive = s.sharedCoupling ? load<F>(s.share + first) * held : held;
     F loss = newTap * newTap - held * held;
     if (anyFrozen) {
         s.frozenSeen = true;
@@ -176,8 +188,7 @@ typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>:
         drive = frozen ? splat<F>(0.0f) : drive;
         loss = frozen ? splat<F>(0.0f) : loss;
     }
-    store(s.drive + first, drive);
-    store(s.loss + first, loss);
+    storeSideBySide<W>(s.guardTerms + 2 * first, drive, loss);
     store(s.writeIndex + first, next);
     store(s.readPosition + first, position);
     store(s.tap + first, newTap);
@@ -191,8 +202,8 @@ void stepGroupInto(StringLanes& s, int32_t first, const float* strike, float cou
     typedef typename Lanes<W>::I I;
     // Each string's input is its strike plus its share of the coupling; with no strike
     // playing that is 0 + the share, which is the share itself except that -0 gives +0.
-    F coupled = splat<F>(coupling) * load<F>(s.share + first);
-    F in = strike ? load<F>(strike + first) + coupled : splat<F>(0.0f) + coupled;
+    F coupled = s.sharedCoupling ? splat<F>(coupling) * load<F>(s.share + first) : splat<F>(coupling);
+    F in = strike ? load<F>(strike + first) + coupled : (s.sharedCoupling ? splat<F>(0.0f) + coupled : coupled);
     F out = stepGroup<W>(s, first, in);
     // Held keys play at gain 1; skipping that product shortens what each sample waits for.
     F gain = load<F>(s.gain + first);
@@ -224,8 +235,8 @@ inline void stepLoneString(StringLanes& s, const float* strike, float coupling, 
     v.peak = s.peak[0];
     float out = v.step((strike ? strike[0] : 0.0f) + coupling * s.share[0]);
     bool frozen = v.frozen();
-    s.drive[0] = frozen ? 0.0f : s.share[0] * v.held;
-    s.loss[0] = frozen ? 0.0f : v.tap * v.tap - v.held * v.held;
+    s.guardTerms[0] = frozen ? 0.0f : s.share[0] * v.held;
+    s.guardTerms[1] = frozen ? 0.0f : v.tap * v.tap - v.held * v.held;
     s.writeIndex[0] = v.writeIndex;
     s.readPosition[0] = v.readPosition;
     s.loopState[0] = v.loopState;
@@ -242,6 +253,7 @@ template <int W>
 void stepLanes(StringLanes& s, const float* strike, float coupling, float* contribution) {
     s.frozenSeen = s.silentSeen = false;
     if (s.count == 1) return stepLoneString(s, strike, coupling, contribution);
+    if (!s.sharedCoupling && coupling == 0) coupling = 0;
     int32_t first = 0;
     for (; s.count - first > 4; first += W) stepGroupInto<W>(s, first, strike, coupling, contribution);
     if (first < s.count) stepGroupInto<4>(s, first, strike, coupling, contribution);

@@ -19,6 +19,7 @@ struct StringLanes {
     float* rings = nullptr;
     int32_t ringSize = 0;
     int32_t spareRing = 0;  // offset of a ring no string owns, written by spare lanes
+    bool sharedCoupling = false;  // some string in use takes less than the whole coupling
     bool frozenSeen = false;  // the last step found some string in use frozen
     bool silentSeen = false;  // the last step gave some string in use a 0
 
@@ -39,10 +40,10 @@ struct StringLanes {
     alignas(32) float gain[kCapacity] = {};    // the key's gain, which weights the string's output
     alignas(32) float strike[kCapacity] = {};  // this sample's strike, 0 where none plays
     alignas(32) float share[kCapacity] = {};   // the string's share of the coupling signal
-    // What the coupling guard weighs, written by each step: the string's share times its
-    // loop product, and its tap^2 - product^2; both 0 for a string frozen in that step.
-    alignas(32) float drive[kCapacity] = {};
-    alignas(32) float loss[kCapacity] = {};
+    // What the coupling guard weighs, written by each step, side by side for each lane:
+    // the string's share times its loop product, and its tap^2 - product^2; both 0 for a
+    // string frozen in that step. Side by side, one addition sums both.
+    alignas(32) float guardTerms[2 * kCapacity] = {};
 
     // `rings` holds one ring per string and a spare one after them.
     void attach(float* ringStorage, int32_t size, int32_t stringCount) {
@@ -54,6 +55,7 @@ struct StringLanes {
 
     void clear() {
         count = 0;
+        sharedCoupling = false;
         for (int32_t l = 0; l < kCapacity; ++l) setSpare(l);
     }
 
@@ -75,6 +77,7 @@ struct StringLanes {
         peak[l] = s.peak;
         gain[l] = keyGain;
         share[l] = couplingShare;
+        if (couplingShare != 1) sharedCoupling = true;
     }
 
     // What a step changes goes back to the record; the lane becomes spare.
@@ -112,7 +115,8 @@ private:
         // Its reads go to the four lanes' shared rows; reading far behind its own write
         // keeps them from waiting for that store.
         delay[l] = 64;
-        gainTarget[l] = gainKeep[l] = smoothedGain[l] = gain[l] = strike[l] = share[l] = drive[l] = loss[l] = 0;
+        gainTarget[l] = gainKeep[l] = smoothedGain[l] = gain[l] = strike[l] = share[l] = 0;
+        guardTerms[2 * l] = guardTerms[2 * l + 1] = 0;
         // Never frozen, so a spare lane never takes the slow way through a step.
         peak[l] = INFINITY;
         peakDecay[l] = 1;
@@ -122,7 +126,7 @@ private:
 // One step of every string in use. `strike` is each lane's strike sample (0 in spare
 // lanes), or null while no strike plays; each string receives besides its share of
 // `coupling`. Each lane's output times its gain goes to `contribution`, and what the
-// coupling guard weighs to the lanes' `drive` and `loss`. Arrays cover the lanes in use
+// coupling guard weighs to the lanes' `guardTerms`. Arrays cover the lanes in use
 // rounded up to eight.
 using StepStrings = void (*)(StringLanes& lanes, const float* strike, float coupling, float* contribution);
 

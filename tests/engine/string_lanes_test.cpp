@@ -26,7 +26,8 @@ struct Fixture {
     float shares[kStrings];
 };
 
-Fixture makeFixture() {
+// `shared`: some strings take only part of the coupling.
+Fixture makeFixture(bool shared) {
     Fixture f;
     std::mt19937 random(7);
     std::uniform_real_distribution<float> noise(-0.5f, 0.5f);
@@ -48,7 +49,7 @@ Fixture makeFixture() {
         s.peakDecay = 0.9999f;
         s.peak = 0.5f;
         f.gains[j] = j % 4 == 1 ? 0.75f : 1.0f;
-        f.shares[j] = j % 3 == 1 ? 0.62677f : 1.0f;
+        f.shares[j] = shared && j % 3 == 1 ? 0.62677f : 1.0f;
     }
     // Two strings that freeze at once and stay silent until a strike lifts them.
     for (int j : {2, 6}) {
@@ -85,8 +86,8 @@ void recordState(Trace& trace, const StringVoice& s) {
         trace.state.push_back(v);
 }
 
-Trace runOneByOne(int strings, int samples) {
-    Fixture f = makeFixture();
+Trace runOneByOne(int strings, int samples, bool shared) {
+    Fixture f = makeFixture(shared);
     Trace trace;
     for (int t = 0; t < samples; ++t)
         for (int j = 0; j < strings; ++j) {
@@ -101,8 +102,8 @@ Trace runOneByOne(int strings, int samples) {
     return trace;
 }
 
-Trace runInLanes(StepStrings step, int strings, int samples) {
-    Fixture f = makeFixture();
+Trace runInLanes(StepStrings step, int strings, int samples, bool shared) {
+    Fixture f = makeFixture(shared);
     StringLanes lanes;
     lanes.attach(f.rings.data(), kRing, kStrings);
     for (int j = 0; j < strings; ++j) lanes.load(j, f.voices[j], f.gains[j], f.shares[j]);
@@ -117,8 +118,8 @@ Trace runInLanes(StepStrings step, int strings, int samples) {
         step(lanes, struck ? lanes.strike : nullptr, couplingAt(t), contribution);
         trace.outputs.insert(trace.outputs.end(), contribution, contribution + strings);
         for (int j = 0; j < strings; ++j) {
-            trace.guardTerms.push_back(lanes.drive[j]);
-            trace.guardTerms.push_back(lanes.loss[j]);
+            trace.guardTerms.push_back(lanes.guardTerms[2 * j]);
+            trace.guardTerms.push_back(lanes.guardTerms[2 * j + 1]);
         }
     }
     for (int j = 0; j < strings; ++j) lanes.unload(j, f.voices[j]);
@@ -142,7 +143,7 @@ void expectSameBits(const std::vector<float>& a, const std::vector<float>& b, co
 TEST(StringLanes, EveryWidthStepsExactlyAsOneStringAtATime) {
     const int samples = 3000;
     // The fixture must reach the cases it is about: silent samples from frozen strings.
-    Trace all = runOneByOne(kStrings, samples);
+    Trace all = runOneByOne(kStrings, samples, true);
     int silent = 0;
     for (float v : all.outputs) silent += v == 0;
     EXPECT_GT(silent, samples);
@@ -150,11 +151,12 @@ TEST(StringLanes, EveryWidthStepsExactlyAsOneStringAtATime) {
     std::vector<std::pair<const char*, StepStrings>> steps = {{"four wide", stepStringsFourWide}};
     if (__builtin_cpu_supports("avx2")) steps.push_back({"eight wide", stepStringsEightWide});
     // A lone string, a group of four with a spare lane, and groups of eight and four.
+    for (bool shared : {false, true})
     for (int strings : {1, 3, kStrings}) {
-        Trace reference = runOneByOne(strings, samples);
+        Trace reference = runOneByOne(strings, samples, shared);
         for (auto [name, step] : steps) {
-            SCOPED_TRACE(std::string(name) + ", strings: " + std::to_string(strings));
-            Trace lanes = runInLanes(step, strings, samples);
+            SCOPED_TRACE(std::string(name) + ", strings: " + std::to_string(strings) + (shared ? ", shared" : ""));
+            Trace lanes = runInLanes(step, strings, samples, shared);
             expectSameBits(lanes.outputs, reference.outputs, "outputs");
             expectSameBits(lanes.guardTerms, reference.guardTerms, "coupling guard terms");
             expectSameBits(lanes.rings, reference.rings, "rings");
