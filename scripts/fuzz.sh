@@ -12,7 +12,7 @@ targets=("$@")
 build="${QUIBO_FUZZ_BUILD:-build-fuzz}"
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBO_FUZZ=ON -DQUIBO_BUILD_EDITOR=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUIBO_FUZZ=ON -DQUIBO_WERROR=ON -DQUIBO_BUILD_EDITOR=OFF \
   -DQUIBO_BUILD_BENCH=OFF -DQUIBO_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$build" -j2 --target $(printf '%s_fuzzer ' "${targets[@]}")
 

@@ -7,12 +7,12 @@ cd "$(dirname "$0")/.."
 scripts/install_dependencies.sh
 jobs="$(nproc)"
 
-cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DQUIBO_WERROR=ON >/dev/null
 cmake --build build -j"$jobs"
 summaries="$(mktemp)"
 (cd build && ctest --output-on-failure -j"$jobs") | tee -a "$summaries"
 
-cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUIBO_SANITIZE=address,undefined \
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUIBO_SANITIZE=address,undefined -DQUIBO_WERROR=ON \
   -DQUIBO_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 (cd build-asan && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ASAN_OPTIONS=detect_leaks=1 \

@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${QUIBO_TSAN_BUILD:-build-tsan}"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUIBO_SANITIZE=thread -DQUIBO_BUILD_BENCH=OFF \
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUIBO_SANITIZE=thread -DQUIBO_WERROR=ON -DQUIBO_BUILD_BENCH=OFF \
   -DQUIBO_BUILD_TOOLS=OFF >/dev/null
 cmake --build "$build" -j"${JOBS:-2}" --target thread_stress_test instances_test host_tests Quibo QuiboFX
 

@@ -54,7 +54,7 @@ void CPlugin::setProgramName(char* name) {
 void CPlugin::getProgramName(char* name) {
     int32_t current = getProgram();
     if (strcmp(programs[current].name, "Init") == 0)
-        snprintf(name, kProgramNameSize, "%s %d", programs[current].name, current + 1);
+        snprintf(name, kProgramNameSize, "Init %d", current + 1);
     else
         snprintf(name, kProgramNameSize, "%s", programs[current].name);
 }
