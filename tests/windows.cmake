@@ -8,6 +8,7 @@ add_executable(engine_tests
   engine/effects_test.cpp
   engine/dormant_strings_test.cpp
   engine/string_lanes_test.cpp
+  engine/string_step_choice_test.cpp
 )
 target_link_libraries(engine_tests PRIVATE quibo_engine GTest::gtest_main)
 gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
