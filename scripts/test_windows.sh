@@ -7,7 +7,7 @@
 # makes it), whose renders the Windows ones are held to.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install_windows_dependencies.sh
+scripts/install_windows_dependencies.sh --with-wine
 jobs="$(nproc)"
 [ "$jobs" -gt 2 ] || jobs=2
 

@@ -13,6 +13,7 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   timeout 300 wineboot -i >/dev/null 2>&1
   timeout 60 wineserver -w
 fi
-wineserver -p >/dev/null 2>&1 </dev/null
+# (A server that is already running answers with an error, and serves as well.)
+wineserver -p >/dev/null 2>&1 </dev/null || true
 timeout 60 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
 echo "$WINEPREFIX"
