@@ -25,9 +25,13 @@ if(QUIBO_BUILD_TESTS)
   add_executable(host_tests
     tests/midi_file_test.cpp
     tests/wav_file_test.cpp
+    tests/render_cli_win32_test.cpp
     tests/test_files.cpp
   )
   target_link_libraries(host_tests PRIVATE quibo_host GTest::gtest_main)
+  target_compile_definitions(host_tests PRIVATE
+    QUIBO_RENDER_PATH="$<TARGET_FILE:quibo-render>" QUIBO_INSTRUMENT_PATH="$<TARGET_FILE:Quibo>")
+  add_dependencies(host_tests quibo-render Quibo)
   gtest_discover_tests(host_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
 
   # quibo-render.exe as a user runs it: what a host sees of each DLL, the demo through

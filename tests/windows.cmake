@@ -30,6 +30,7 @@ add_executable(plugin_tests
   plugin/plugin_interface_test.cpp
   plugin/instrument_sound_test.cpp
   plugin/effect_chain_test.cpp
+  plugin/no_editor_test.cpp
   windows/settings_file_win32_test.cpp
 )
 target_link_libraries(plugin_tests PRIVATE quibo_plugin_fixture quibo_platform GTest::gtest_main)
