@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 
@@ -18,6 +19,20 @@ bool writeAll(HANDLE file, const std::string& contents) {
         done += written;
     }
     return true;
+}
+
+// Another program reading the old file without FILE_SHARE_DELETE (C's fopen does so)
+// makes the replacement fail until it closes the file: a reader of this small file is
+// done within milliseconds, so a few short waits ride that out.
+bool moveOverTarget(const std::wstring& temporary, const std::wstring& target) {
+    constexpr int kAttempts = 20;
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD error = GetLastError();
+        if (attempt + 1 == kAttempts || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
+        Sleep(5);
+    }
 }
 
 std::string folderOf(const std::string& path) {
@@ -39,8 +54,7 @@ bool replaceFileAtomically(const std::string& path, const std::string& contents)
     bool ok = writeAll(file, contents) && FlushFileBuffers(file);
     ok = CloseHandle(file) && ok;
     // MoveFileExW replaces an existing file in one step; C rename() refuses to.
-    if (ok && MoveFileExW(temporary.c_str(), widePath(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
+    if (ok && moveOverTarget(temporary, widePath(path))) return true;
     DeleteFileW(temporary.c_str());
     return false;
 }

@@ -38,6 +38,13 @@ target_compile_definitions(plugin_tests PRIVATE QUIBO_WITH_EDITOR=0)
 add_dependencies(plugin_tests Quibo QuiboFX)
 gtest_discover_tests(plugin_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
+# Many instances in one process, instances saving the settings file at once, and the
+# caller's floating-point control register.
+add_executable(instances_test realtime/instances_test.cpp)
+target_link_libraries(instances_test PRIVATE quibo_plugin_fixture quibo_shell_instrument GTest::gtest_main)
+add_dependencies(instances_test Quibo QuiboFX)
+gtest_discover_tests(instances_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
+
 add_executable(robustness_tests
   robustness/parameter_extremes_test.cpp
   robustness/malformed_midi_test.cpp
