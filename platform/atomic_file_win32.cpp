@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 
+#include "platform/file_turns_win32.h"
 #include "platform/wide_path_win32.h"
 
 namespace {
@@ -21,17 +23,17 @@ bool writeAll(HANDLE file, const std::string& contents) {
     return true;
 }
 
-// Another program reading the old file without FILE_SHARE_DELETE (C's fopen does so)
-// makes the replacement fail until it closes the file: a reader of this small file is
-// done within milliseconds, so a few short waits ride that out.
+// Another process may hold the file open for a moment (reading it, or replacing it
+// too), and Windows then refuses to replace it: waits that grow from 1 to 16 ms,
+// about half a second in all, ride that out.
 bool moveOverTarget(const std::wstring& temporary, const std::wstring& target) {
-    constexpr int kAttempts = 20;
+    constexpr int kAttempts = 40;
     for (int attempt = 0;; ++attempt) {
         if (MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         const DWORD error = GetLastError();
         if (attempt + 1 == kAttempts || (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)) return false;
-        Sleep(5);
+        Sleep(1u << std::min(attempt, 4));
     }
 }
 
@@ -43,7 +45,9 @@ std::string folderOf(const std::string& path) {
 }  // namespace
 
 bool replaceFileAtomically(const std::string& path, const std::string& contents) {
-    // Unique per process and per call, so instances saving at once never share a
+    // Never called on the audio thread.
+    std::lock_guard<std::mutex> turn(fileTurns());
+    // Unique per process and per call, so processes saving at once never share a
     // temporary file.
     static std::atomic<unsigned> counter{0};
     char suffix[64];

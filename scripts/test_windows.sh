@@ -20,12 +20,16 @@ renders="$(pwd)/$linux_build/linux-reference-renders"
 "$linux_build/tests/write_reference_renders" "$renders"
 
 # The prefix lives outside the clone; the persistent wineserver ends with this script.
-scripts/wine_prefix.sh >/dev/null
-trap 'WINEPREFIX="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/quibo-wine}" wineserver -k 2>/dev/null || true' EXIT
+prefix="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/quibo-wine}"
+WINEPREFIX="$prefix" scripts/wine_prefix.sh >/dev/null
+trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
 
 # One bitness after the other: they share the wineserver.
 for target in win32:i686 win64:x86_64; do
   dir="build-${target%%:*}"
+  # Every run starts without a settings file in %APPDATA%\Quibo: one left there would be
+  # read by every fresh copy of the DLLs.
+  rm -rf "$prefix"/drive_c/users/*/AppData/Roaming/Quibo
   cmake -S . -B "$dir" --toolchain "cmake/mingw-w64-${target#*:}.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DQUIBO_LINUX_RENDERS="$renders" >/dev/null
   cmake --build "$dir" -j"$jobs"
