@@ -13,7 +13,7 @@ trap 'rm -rf "$stage"' EXIT
 for target in x86:i686 x64:x86_64; do
   folder="${target%%:*}"
   dir="build-release-$folder"
-  cmake -S . -B "$dir" --toolchain "cmake/mingw-w64-${target#*:}.cmake" -DCMAKE_BUILD_TYPE=Release \
+  cmake --no-warn-unused-cli -S . -B "$dir" --toolchain "cmake/mingw-w64-${target#*:}.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DQUIBO_BUILD_TESTS=OFF -DQUIBO_BUILD_HOST=OFF >/dev/null
   cmake --build "$dir" -j"$jobs" >/dev/null
   mkdir -p "$stage/$folder"

@@ -30,7 +30,7 @@ for target in win32:i686 win64:x86_64; do
   # Every run starts without a settings file in %APPDATA%\Quibo: one left there would be
   # read by every fresh copy of the DLLs.
   rm -rf "$prefix"/drive_c/users/*/AppData/Roaming/Quibo
-  cmake -S . -B "$dir" --toolchain "cmake/mingw-w64-${target#*:}.cmake" -DCMAKE_BUILD_TYPE=Release \
+  cmake --no-warn-unused-cli -S . -B "$dir" --toolchain "cmake/mingw-w64-${target#*:}.cmake" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DQUIBO_LINUX_RENDERS="$renders" >/dev/null
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
