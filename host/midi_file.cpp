@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -251,7 +252,7 @@ bool parseMidiFile(const uint8_t* data, size_t size, MidiFile* file, std::string
 }
 
 bool readMidiFile(const std::string& path, MidiFile* file, std::string* error) {
-    std::ifstream stream(path, std::ios::binary);
+    std::ifstream stream(std::filesystem::u8path(path), std::ios::binary);
     if (!stream) {
         *error = "cannot open MIDI file: " + path;
         return false;

@@ -1,13 +1,11 @@
 #include "host/plugin_host.h"
 
-#include <dlfcn.h>
-#include <link.h>
-#include <sys/stat.h>
-
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 #include "host/instance_registry.h"
+#include "platform/plugin_module.h"
 
 namespace {
 
@@ -32,26 +30,6 @@ std::string oneLine(std::string text) {
     return text;
 }
 
-std::string lastDlError() {
-    const char* text = dlerror();
-    return oneLine(text ? text : "unknown reason");
-}
-
-// dlsym on a handle also searches the libraries the object depends on; only a symbol
-// defined by the plug-in's own object counts as its entry point.
-void* ownSymbol(void* library, const char* name) {
-    void* symbol = dlsym(library, name);
-    if (!symbol) return nullptr;
-    link_map* map = nullptr;
-    Dl_info info{};
-    if (dlinfo(library, RTLD_DI_LINKMAP, &map) != 0 || !map) return symbol;
-    if (!dladdr(symbol, &info)) return nullptr;
-    return (uintptr_t)info.dli_fbase == (uintptr_t)map->l_addr ||
-                   (info.dli_fname && map->l_name && std::strcmp(info.dli_fname, map->l_name) == 0)
-               ? symbol
-               : nullptr;
-}
-
 void copyText(char* destination, size_t capacity, const char* text) {
     std::strncpy(destination, text, capacity - 1);
     destination[capacity - 1] = 0;
@@ -65,20 +43,19 @@ std::unique_ptr<PluginInstance> PluginInstance::load(const std::string& path, st
         if (error) *error = oneLine(message);
         return std::unique_ptr<PluginInstance>();
     };
-    struct stat status {};
-    if (stat(path.c_str(), &status) != 0) return fail("plug-in not found: " + path);
-    if (S_ISDIR(status.st_mode)) return fail("plug-in path is a folder: " + path);
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(std::filesystem::u8path(path), statusError);
+    if (!std::filesystem::exists(status)) return fail("plug-in not found: " + path);
+    if (std::filesystem::is_directory(status)) return fail("plug-in path is a folder: " + path);
 
-    // A path without a slash would make dlopen search the library path instead.
-    std::string openPath = path.find('/') == std::string::npos ? "./" + path : path;
-    dlerror();
-    void* library = dlopen(openPath.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (!library) return fail("not a loadable shared object: " + lastDlError());
+    std::string reason;
+    void* library = openPluginModule(path, &reason);
+    if (!library) return fail("not a loadable shared object: " + reason);
 
-    void* entrySymbol = ownSymbol(library, "VSTPluginMain");
-    if (!entrySymbol) entrySymbol = ownSymbol(library, "main");
+    void* entrySymbol = pluginModuleSymbol(library, "VSTPluginMain");
+    if (!entrySymbol) entrySymbol = pluginModuleSymbol(library, "main");
     if (!entrySymbol) {
-        dlclose(library);
+        closePluginModule(library);
         return fail("not a VST 2.4 plug-in (exports neither VSTPluginMain nor main): " + path);
     }
 
@@ -114,7 +91,7 @@ PluginInstance::PluginInstance(void* library, HostOptions options)
 
 PluginInstance::~PluginInstance() {
     close();
-    if (library_) dlclose(library_);
+    if (library_) closePluginModule(library_);
 }
 
 intptr_t PluginInstance::dispatch(int32_t opcode, int32_t index, intptr_t value, void* ptr,

@@ -1,12 +1,10 @@
 // quibo-render: loads a VST 2.4 plug-in and shows what a host sees (--info), plays a
 // MIDI file or the demo riff through it into a WAV file, opens its editor (--gui), or
 // measures the speed of one or more plug-ins side by side (--bench).
-#include <limits.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <strings.h>
@@ -23,6 +21,8 @@
 #include "host/render_summary.h"
 #include "host/settings_location.h"
 #include "host/wav_file.h"
+#include "platform/module_path.h"
+#include "platform/program_arguments.h"
 
 namespace {
 
@@ -38,16 +38,22 @@ int failWith(const std::string& message, int code = kExitFailure) {
     return code;
 }
 
+#ifdef _WIN32
+constexpr const char* kInstrumentFileName = "Quibo.dll";
+#else
+constexpr const char* kInstrumentFileName = "Quibo.so";
+#endif
+
 std::string executableFolder() {
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return ".";
-    path[length] = 0;
-    std::string text = path;
-    return text.substr(0, text.rfind('/'));
+    const std::string path = runningProgramPath();
+    const size_t separator = path.find_last_of(kPathSeparators);
+    return separator == std::string::npos ? "." : path.substr(0, separator);
 }
 
-bool fileExists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+bool fileExists(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::u8path(path), error);
+}
 
 // The instrument from the same build tree, else one lying beside the executable.
 bool defaultPluginPath(std::string* path) {
@@ -57,7 +63,7 @@ bool defaultPluginPath(std::string* path) {
         return true;
     }
 #endif
-    const std::string beside = executableFolder() + "/Quibo.so";
+    const std::string beside = executableFolder() + kPathSeparator + kInstrumentFileName;
     if (!fileExists(beside)) return false;
     *path = beside;
     return true;
@@ -148,7 +154,8 @@ bool prepareRequest(const RenderOptions& options, AudioBuffer* input, RenderRequ
 bool resolvePluginPath(const std::string& given, std::string* path, std::string* error) {
     *path = given;
     if (!path->empty() || defaultPluginPath(path)) return true;
-    *error = "no plug-in given and no Quibo.so found beside quibo-render (use --plugin PATH)";
+    *error = std::string("no plug-in given and no ") + kInstrumentFileName +
+             " found beside quibo-render (use --plugin PATH)";
     return false;
 }
 
@@ -302,9 +309,13 @@ int runGui(const RenderOptions& options) {
 
 int main(int argc, char** argv) {
     try {
+        const std::vector<std::string> arguments = programArguments(argc, argv);
+        std::vector<const char*> argumentTexts;
+        for (const std::string& argument : arguments) argumentTexts.push_back(argument.c_str());
         RenderOptions options;
         std::string error;
-        if (!parseRenderOptions(argc, argv, &options, &error)) return failWith(error, kExitUsage);
+        if (!parseRenderOptions((int)argumentTexts.size(), argumentTexts.data(), &options, &error))
+            return failWith(error, kExitUsage);
         switch (options.mode) {
             case RenderMode::Help:
                 std::fputs(renderUsage().c_str(), stdout);

@@ -1,20 +1,20 @@
 #include "host/settings_location.h"
 
-#include <limits.h>
-#include <unistd.h>
+#include <filesystem>
 
-#include <cstdlib>
+#include "platform/atomic_file.h"
+#include "platform/module_path.h"
 
 namespace {
 
 std::string folderOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
+    const size_t slash = path.find_last_of(kPathSeparators);
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 std::string fileNameOf(const std::string& path) {
-    const size_t slash = path.find_last_of('/');
+    const size_t slash = path.find_last_of(kPathSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
@@ -28,21 +28,13 @@ std::string datFileName(const std::string& moduleFileName) {
 
 // The plug-in sees the path the host opened it by; people want to see where that is.
 std::string absoluteFolder(const std::string& folder) {
-    if (!folder.empty() && folder[0] == '/') return folder;
-    char current[PATH_MAX];
-    if (!getcwd(current, sizeof current)) return folder;
-    const std::string base = current;
-    if (folder == ".") return base;
-    return base + "/" + (folder.rfind("./", 0) == 0 ? folder.substr(2) : folder);
-}
-
-// Empty when neither variable gives an absolute folder: the plug-in then has no fallback.
-std::string userSettingsFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return std::string(config) + "/quibo";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config/quibo";
-    return {};
+    std::error_code error;
+    const std::filesystem::path given = std::filesystem::u8path(folder);
+    if (given.is_absolute()) return folder;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    if (error) return folder;
+    if (folder == ".") return current.u8string();
+    return (current / given.lexically_normal()).u8string();
 }
 
 constexpr int32_t fourCharacterCode(char a, char b, char c, char d) {
@@ -59,8 +51,8 @@ bool isQuiboBuild(int32_t uniqueId) {
 std::string settingsFileLocation(const std::string& modulePath) {
     const std::string folder = absoluteFolder(folderOf(modulePath));
     const std::string name = datFileName(fileNameOf(modulePath));
-    const std::string beside = (folder == "/" ? "" : folder) + "/" + name;
-    if (access(folder.c_str(), W_OK) == 0) return beside;
+    const std::string beside = (folder == "/" ? "" : folder) + kPathSeparator + name;
+    if (canWriteFolder(folder)) return beside;
     const std::string userFolder = userSettingsFolder();
-    return userFolder.empty() ? beside : userFolder + "/" + name;
+    return userFolder.empty() ? beside : userFolder + kPathSeparator + name;
 }

@@ -15,3 +15,9 @@ echo "Plug-ins:     $(pwd)/build/Quibo.so  $(pwd)/build/QuiboFX.so"
 echo "Demo renders: $(pwd)/out/demo-program-0.wav ... demo-program-7.wav (one per factory program)"
 echo "              $(pwd)/out/demo-effect.wav (program 0 played through QuiboFX.so with every pedal on)"
 echo "Install for your user: cmake --build build --target install-user   (copies both into ~/.vst)"
+# The Windows DLLs too, where the cross compilers are installed.
+if command -v i686-w64-mingw32-g++-posix >/dev/null && command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
+  echo "Windows:      $(scripts/release_windows.sh)   (x86/ and x64/ pairs, INSTALL.txt)"
+else
+  echo "Windows:      scripts/release_windows.sh installs mingw-w64 and writes out/Quibo-1.1-windows.zip"
+fi

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the whole test suite: a release build, the same tests under
-# AddressSanitizer with UndefinedBehaviorSanitizer, the thread tests under
-# ThreadSanitizer, and a bounded run of each fuzzer.
+# Builds and runs the whole test suite: a release build, both Windows builds with their
+# tests under wine, the same tests under AddressSanitizer with UndefinedBehaviorSanitizer,
+# the thread tests under ThreadSanitizer, and a bounded run of each fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_dependencies.sh
@@ -12,6 +12,9 @@ cmake --build build -j"$jobs"
 summaries="$(mktemp)"
 (cd build && ctest --output-on-failure -j"$jobs") | tee -a "$summaries"
 
+# Needs the release build above: the Windows renders are compared with its renders.
+scripts/test_windows.sh | tee -a "$summaries"
+
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DQUIBO_SANITIZE=address,undefined -DQUIBO_WERROR=ON \
   -DQUIBO_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
@@ -21,7 +24,8 @@ cmake --build build-asan -j"$jobs"
 scripts/tsan.sh
 scripts/fuzz.sh "${QUIBO_FUZZ_SECONDS:-60}"
 
-# One closing line over both CTest runs (the sanitizer and fuzz stages stop the script
-# on any failure before this point).
+# One closing line over the four CTest runs: Linux release, Windows x86 and x64 and
+# the sanitizers (the sanitizer and fuzz stages stop the script on any failure before
+# this point).
 awk '/tests passed, .* tests failed out of/ {total += $NF; failed += $4}
      END {printf "tests: %d passed, %d failed\n", total - failed, failed}' "$summaries"

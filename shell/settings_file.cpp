@@ -2,11 +2,12 @@
 
 #include <climits>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 
 #include "platform/atomic_file.h"
+#include "platform/file_contents.h"
 #include "platform/module_path.h"
+#include "platform/text_line_end.h"
 #include "shell/plugin.h"
 
 namespace {
@@ -44,22 +45,22 @@ void appendLine(std::string& out, const char* key, int32_t value) {
     out += key;
     out += '=';
     out += std::to_string(value);
-    out += '\n';
+    out += kTextLineEnd;
 }
 
 std::string folderOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
+    size_t slash = path.find_last_of(kPathSeparators);
     return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 std::string fileNameOf(const std::string& path) {
-    size_t slash = path.find_last_of('/');
+    size_t slash = path.find_last_of(kPathSeparators);
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string userSettingsPath(const std::string& settingsPath) {
     std::string folder = userSettingsFolder();
-    return folder.empty() ? std::string() : folder + "/" + fileNameOf(settingsPath);
+    return folder.empty() ? std::string() : folder + kPathSeparator + fileNameOf(settingsPath);
 }
 
 }  // namespace
@@ -106,7 +107,7 @@ std::string settingsFileNameFor(const std::string& modulePath) {
     std::string name = fileNameOf(modulePath);
     size_t dot = name.find_last_of('.');
     if (dot != std::string::npos && dot > 0) name.resize(dot);
-    return folder + "/" + name + ".dat";
+    return folder + kPathSeparator + name + ".dat";
 }
 
 void CPlugin::makeSettingsPath() {
@@ -123,9 +124,10 @@ void CPlugin::loadSettings() {
     if (!user.empty() && !canWriteFolder(folderOf(beside))) std::swap(order[0], order[1]);
     for (const std::string* path : order) {
         if (path->empty()) continue;
-        std::ifstream in(*path, std::ios::binary);
+        std::string contents;
         // (A folder in the file's place opens but gives nothing: that counts as unreadable.)
-        if (!in.is_open() || in.peek() == std::char_traits<char>::eof()) continue;
+        if (!readFileContents(*path, &contents) || contents.empty()) continue;
+        std::istringstream in(contents);
         readSettings(in, settings);
         return;
     }

@@ -1,48 +1,49 @@
 #include "host/tests/test_files.h"
 
-#include <dirent.h>
-#include <stdlib.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
+namespace fs = std::filesystem;
+
 TemporaryFolder::TemporaryFolder() {
-    std::string pattern = "/tmp/quibo-host-test-XXXXXX";
-    if (!mkdtemp(&pattern[0])) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("quibo-host-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) {
+            path_ = candidate.u8string();
+            return;
+        }
+    }
+    throw std::runtime_error("cannot make a temporary folder");
 }
 
 TemporaryFolder::~TemporaryFolder() {
-    for (const std::string& name : entries()) unlink(file(name).c_str());
-    rmdir(path_.c_str());
+    std::error_code ignored;
+    fs::remove_all(fs::u8path(path_), ignored);
 }
 
 std::vector<std::string> TemporaryFolder::entries() const {
     std::vector<std::string> names;
-    DIR* folder = opendir(path_.c_str());
-    if (!folder) return names;
-    while (dirent* entry = readdir(folder)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    closedir(folder);
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::u8path(path_), error))
+        names.push_back(entry.path().filename().u8string());
     return names;
 }
 
 void writeBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
-    std::ofstream stream(path, std::ios::binary);
+    std::ofstream stream(fs::u8path(path), std::ios::binary);
     stream.write(reinterpret_cast<const char*>(bytes.data()), (std::streamsize)bytes.size());
 }
 
 std::vector<uint8_t> readBytes(const std::string& path) {
-    std::ifstream stream(path, std::ios::binary);
+    std::ifstream stream(fs::u8path(path), std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(stream), {});
 }
 
 bool fileExists(const std::string& path) {
-    struct stat status {};
-    return stat(path.c_str(), &status) == 0;
+    std::error_code error;
+    return fs::exists(fs::u8path(path), error);
 }

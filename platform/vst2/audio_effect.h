@@ -66,13 +66,13 @@ private:
     // The deprecated accumulating entry, built on processReplacing.
     void processAccumulating(float** inputs, float** outputs, int32_t sampleFrames);
 
-    static intptr_t dispatchEffect(AEffect* e, int32_t opcode, int32_t index, intptr_t value,
+    static intptr_t VSTCALLBACK dispatchEffect(AEffect* e, int32_t opcode, int32_t index, intptr_t value,
                                    void* ptr, float opt);
-    static void processEffect(AEffect* e, float** inputs, float** outputs, int32_t sampleFrames);
-    static void processReplacingEffect(AEffect* e, float** inputs, float** outputs,
+    static void VSTCALLBACK processEffect(AEffect* e, float** inputs, float** outputs, int32_t sampleFrames);
+    static void VSTCALLBACK processReplacingEffect(AEffect* e, float** inputs, float** outputs,
                                        int32_t sampleFrames);
-    static void setParameterEffect(AEffect* e, int32_t index, float value);
-    static float getParameterEffect(AEffect* e, int32_t index);
+    static void VSTCALLBACK setParameterEffect(AEffect* e, int32_t index, float value);
+    static float VSTCALLBACK getParameterEffect(AEffect* e, int32_t index);
 };
 
 class AudioEffectX : public AudioEffect {

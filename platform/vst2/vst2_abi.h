@@ -8,16 +8,25 @@
 
 struct AEffect;
 
-typedef intptr_t (*audioMasterCallback)(AEffect* effect, int32_t opcode, int32_t index,
+// Every function of the interface uses the C calling convention. On 32-bit Windows
+// that must be said: hosts call through cdecl pointers, and a stdcall function would
+// leave the stack unbalanced. Elsewhere there is only one convention.
+#if defined(_WIN32) && !defined(_WIN64)
+#define VSTCALLBACK __cdecl
+#else
+#define VSTCALLBACK
+#endif
+
+typedef intptr_t (VSTCALLBACK *audioMasterCallback)(AEffect* effect, int32_t opcode, int32_t index,
                                         intptr_t value, void* ptr, float opt);
-typedef intptr_t (*AEffectDispatcherProc)(AEffect* effect, int32_t opcode, int32_t index,
+typedef intptr_t (VSTCALLBACK *AEffectDispatcherProc)(AEffect* effect, int32_t opcode, int32_t index,
                                           intptr_t value, void* ptr, float opt);
-typedef void (*AEffectProcessProc)(AEffect* effect, float** inputs, float** outputs,
+typedef void (VSTCALLBACK *AEffectProcessProc)(AEffect* effect, float** inputs, float** outputs,
                                    int32_t sampleFrames);
-typedef void (*AEffectProcessDoubleProc)(AEffect* effect, double** inputs, double** outputs,
+typedef void (VSTCALLBACK *AEffectProcessDoubleProc)(AEffect* effect, double** inputs, double** outputs,
                                          int32_t sampleFrames);
-typedef void (*AEffectSetParameterProc)(AEffect* effect, int32_t index, float value);
-typedef float (*AEffectGetParameterProc)(AEffect* effect, int32_t index);
+typedef void (VSTCALLBACK *AEffectSetParameterProc)(AEffect* effect, int32_t index, float value);
+typedef float (VSTCALLBACK *AEffectGetParameterProc)(AEffect* effect, int32_t index);
 
 // Four characters packed big-endian: the first character lands in the top byte.
 constexpr int32_t fourCharCode(char a, char b, char c, char d) {
@@ -300,6 +309,16 @@ static_assert(offsetof(AEffect, future) == 136, "AEffect layout");
 static_assert(offsetof(VstEvents, events) == 16, "VstEvents layout");
 static_assert(sizeof(VstMidiSysexEvent) == 48, "VstMidiSysexEvent layout");
 static_assert(offsetof(VstMidiSysexEvent, sysexDump) == 32, "VstMidiSysexEvent layout");
+#else
+static_assert(sizeof(AEffect) == 144, "AEffect layout");
+static_assert(offsetof(AEffect, dispatcher) == 4, "AEffect layout");
+static_assert(offsetof(AEffect, numPrograms) == 20, "AEffect layout");
+static_assert(offsetof(AEffect, resvd1) == 40, "AEffect layout");
+static_assert(offsetof(AEffect, object) == 64, "AEffect layout");
+static_assert(offsetof(AEffect, uniqueID) == 72, "AEffect layout");
+static_assert(offsetof(AEffect, processReplacing) == 80, "AEffect layout");
+static_assert(offsetof(AEffect, future) == 88, "AEffect layout");
+static_assert(offsetof(VstEvents, events) == 8, "VstEvents layout");
 #endif
 static_assert(sizeof(VstEvent) == 32, "VstEvent layout");
 static_assert(sizeof(VstMidiEvent) == 32, "VstMidiEvent layout");

@@ -1,34 +1,43 @@
 #include "tests/plugin/plugin_fixture.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
+#include <stdexcept>
 
 namespace fs = std::filesystem;
 
 std::string builtPluginPath(Build build) { return build == Build::Instrument ? QUIBO_INSTRUMENT_PATH : QUIBO_EFFECT_PATH; }
 
+namespace {
+
+std::string newTemporaryFolder() {
+    std::random_device random;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const fs::path candidate = fs::temp_directory_path() / ("quibo-test-" + std::to_string(random()));
+        if (fs::create_directory(candidate)) return candidate.u8string();
+    }
+    throw std::runtime_error("cannot make a temporary folder");
+}
+
+}  // namespace
+
 PluginCopy::PluginCopy(Build build) {
-    char pattern[] = "/tmp/quibo-test-XXXXXX";
-    folder_ = mkdtemp(pattern);
+    folder_ = newTemporaryFolder();
     std::string source = builtPluginPath(build);
-    module_ = folder_ + "/" + fs::path(source).filename().string();
-    fs::copy_file(source, module_);
+    module_ = (fs::u8path(folder_) / fs::u8path(source).filename()).u8string();
+    fs::copy_file(fs::u8path(source), fs::u8path(module_));
 }
 
 PluginCopy::~PluginCopy() {
     std::error_code ignored;
-    fs::remove_all(folder_, ignored);
+    fs::remove_all(fs::u8path(folder_), ignored);
 }
 
-std::string PluginCopy::settingsPath() const {
-    std::string path = module_;
-    return path.substr(0, path.size() - 3) + ".dat";
-}
+std::string PluginCopy::settingsPath() const { return fs::u8path(module_).replace_extension(".dat").u8string(); }
 
 std::unique_ptr<PluginInstance> PluginCopy::load(HostOptions options) const {
     std::string error;
@@ -60,7 +69,7 @@ void sendMidi(PluginInstance& plugin, uint8_t status, uint8_t d1, uint8_t d2) {
 }
 
 std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(fs::u8path(path), std::ios::binary);
     std::stringstream s;
     s << in.rdbuf();
     return s.str();

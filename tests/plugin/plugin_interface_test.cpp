@@ -4,6 +4,7 @@
 #include <fstream>
 #include <functional>
 
+#include "platform/text_line_end.h"
 #include "tests/plugin/audio_measure.h"
 #include "tests/plugin/plugin_fixture.h"
 
@@ -295,8 +296,9 @@ TEST(Lifecycle, DestroyingAnUnresumedInstanceWritesTheSettingsFile) {
     PluginCopy copy(Build::Instrument);
     copy.load().reset();
     std::string contents = readFile(copy.settingsPath());
-    EXPECT_EQ(contents.substr(0, 19), "Clavi Brilliant=66\n");
-    EXPECT_NE(contents.find("Tuning=4\nDynamics=2\nTranspose=2\n"), std::string::npos);
+    const std::string end = kTextLineEnd;
+    EXPECT_EQ(contents.substr(0, 18 + end.size()), "Clavi Brilliant=66" + end);
+    EXPECT_NE(contents.find("Tuning=4" + end + "Dynamics=2" + end + "Transpose=2" + end), std::string::npos);
 }
 
 TEST(EffectBuild, InputPassesThroughTheOutputStage) {

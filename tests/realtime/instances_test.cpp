@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/file_contents.h"
 #include "shell/settings_file.h"
 #include "tests/plugin/plugin_fixture.h"
 
@@ -144,7 +145,10 @@ TEST(SettingsSaving, InstancesSavingAtOnceAlwaysLeaveAWholeFile) {
     std::atomic<int> reads{0}, damaged{0};
     std::thread reader([&] {
         while (!done.load()) {
-            std::string text = readFile(copy.settingsPath());
+            // Read as the plug-in reads it: on Windows a reader that does not share
+            // deletion, as C's fopen, cannot open the file while it is being replaced.
+            std::string text;
+            readFileContents(copy.settingsPath(), &text);
             GlobalSettings parsed;
             std::istringstream in(text);
             readSettings(in, parsed);

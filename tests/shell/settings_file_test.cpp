@@ -3,6 +3,7 @@
 #include <memory>
 #include <sstream>
 
+#include "platform/text_line_end.h"
 #include "shell/settings_file.h"
 #include "tests/support/plugin_defaults.h"
 
@@ -43,7 +44,14 @@ TEST(SettingsFile, DefaultsAreWrittenAsTwentySixLinesInOrder) {
         "WahWah Auto-Range=0\nOverdrive On/Off=67\nOverdrive Drive=76\nOverdrive Tone=0\n"
         "Overdrive Level=0\nPhaser On/Off=59\nPhaser Rate=73\nPhaser Depth=84\nPhaser Manual=11\n"
         "Tuning=4\nDynamics=2\nTranspose=2\n";
-    EXPECT_EQ(defaultFile(), expected);
+    std::string withPlatformLineEnds;  // CR LF on Windows
+    for (const char* c = expected; *c; ++c) {
+        if (*c == '\n')
+            withPlatformLineEnds += kTextLineEnd;
+        else
+            withPlatformLineEnds += *c;
+    }
+    EXPECT_EQ(defaultFile(), withPlatformLineEnds);
 }
 
 TEST(SettingsFile, WhatIsWrittenReadsBackWhole) {
@@ -122,13 +130,19 @@ TEST(SettingsFile, HostileContentNeverBreaksTheReader) {
     EXPECT_EQ(s->controllerMap[0], 99);
     EXPECT_EQ(s->controllerMap[1], 70) << "the line after an overlong one is read in its place";
     std::string noFinalNewline = defaultFile();
-    noFinalNewline.pop_back();
+    noFinalNewline.resize(noFinalNewline.size() - std::string(kTextLineEnd).size());
     noFinalNewline.back() = '3';
     EXPECT_EQ(readFrom(noFinalNewline)->transpose, 3);
 }
 
 TEST(SettingsFile, FileNameFollowsTheModule) {
+#ifdef _WIN32
+    EXPECT_EQ(settingsFileNameFor("C:\\Program Files\\VstPlugins\\Quibo.dll"), "C:\\Program Files\\VstPlugins\\Quibo.dat");
+    EXPECT_EQ(settingsFileNameFor("D:\\plug.ins\\QuiboFX.dll"), "D:\\plug.ins\\QuiboFX.dat");
+    EXPECT_EQ(settingsFileNameFor("C:/vst.x64/Quibo"), "C:/vst.x64\\Quibo.dat") << "either slash ends a folder";
+#else
     EXPECT_EQ(settingsFileNameFor("/home/me/.vst/Quibo.so"), "/home/me/.vst/Quibo.dat");
     EXPECT_EQ(settingsFileNameFor("/usr/lib/vst/QuiboFX.so"), "/usr/lib/vst/QuiboFX.dat");
     EXPECT_EQ(settingsFileNameFor("/opt/plug.ins/Quibo"), "/opt/plug.ins/Quibo.dat");
+#endif
 }
