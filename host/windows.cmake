@@ -1,17 +1,4 @@
-# quibo-render and the host tests for Windows: everything but the editor window, which
-# has no Windows back end yet.
-add_executable(quibo-render
-  quibo_render.cpp
-  render_options.cpp
-  demo_riff.cpp
-  progress_bar.cpp
-  plugin_info.cpp
-  offline_render.cpp
-  render_summary.cpp
-  editor_window_unavailable.cpp
-  plugin_bench.cpp
-  editor_readout.cpp
-)
+# quibo-render and the host tests for Windows.
 # Only the editor's readout numbers come from the engine; it needs nothing else.
 target_link_libraries(quibo-render PRIVATE quibo_host quibo_engine)
 # The instrument from this build tree is the default plug-in.

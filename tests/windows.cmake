@@ -2,15 +2,7 @@
 # the toolchain's emulator, plus the checks only a Windows build has.
 include(GoogleTest)
 
-add_executable(engine_tests
-  engine/dsp_records_test.cpp
-  engine/key_voices_test.cpp
-  engine/effects_test.cpp
-  engine/dormant_strings_test.cpp
-  engine/string_lanes_test.cpp
-  engine/string_coupling_test.cpp
-  engine/string_step_choice_test.cpp
-)
+add_executable(engine_tests ${QUIBO_ENGINE_TEST_SOURCES})
 target_link_libraries(engine_tests PRIVATE quibo_engine GTest::gtest_main)
 gtest_discover_tests(engine_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
