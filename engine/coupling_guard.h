@@ -20,6 +20,13 @@ constexpr float kCouplingGuardHold = 0.02f;  // seconds
 // to rest too and costs nothing while the instrument is silent.
 constexpr float kCouplingGuardFloor = 1e-30f;
 
+// The guard weighs only the strings of the top keys. A string alone feeds back part of
+// what it loses through the coupling, and only the top keys' strings come near all of it
+// (measured at full strength: at most 0.37 of their loss for keys up to 73, 0.68 at 74,
+// up to 1.58 from 77 on, at 44.1 kHz); where harmonics line up, in octaves, the shares
+// keep a class below its strongest string alone.
+constexpr int32_t kGuardedLowestKey = 64;
+
 struct CouplingGuard {
     float gain = 1;     // what the coupling signal is multiplied by for the strings
     float work = 0;     // average power the coupling feeds into the strings

@@ -264,6 +264,8 @@ void KeyVoices::loadLanes() {
         if (!keyActive[k]) continue;
         int32_t lane = lanes.count;
         lanes.load(k - kLowestKey, stringVoices[k - kLowestKey], keyGain[k], couplingShare[k]);
+        // The list runs from the highest key down: the guarded keys come first.
+        if (k >= kGuardedLowestKey) lanes.guardedCount = lanes.count;
         if (keyReleased[k]) releasedLanes[releasedLaneCount++] = lane;
         if (!attackPlayers[k - kLowestKey].finished()) strikingLanes[strikingLaneCount++] = lane;
     }

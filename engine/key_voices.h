@@ -114,13 +114,16 @@ struct KeyVoices {
         sideWork();
         float sum = 0;
         if (!lanes.silentSeen && lanes.count > 0) {
-            // The coupling guard's two sums go along, each in the list's order too.
-            __m128 guardSums = guardTermsOf(0);
+            // The coupling guard's two sums go along over the lanes it weighs, each in
+            // the list's order too.
+            __m128 guardSums = _mm_setzero_ps();
             sum = contribution[0];
-            for (int32_t l = 1; l < lanes.count; ++l) {
-                sum += contribution[l];
+            int32_t l = 0;
+            for (; l < lanes.guardedCount; ++l) {
+                if (l > 0) sum += contribution[l];
                 guardSums = _mm_add_ps(guardSums, guardTermsOf(l));
             }
+            for (l = l > 0 ? l : 1; l < lanes.count; ++l) sum += contribution[l];
             alignas(16) float total[4];
             _mm_store_ps(total, guardSums);
             couplingGuard.update(stringCoupling, total[0], total[1]);
@@ -177,7 +180,7 @@ private:
     void weighStrings(float stringCoupling) {
         // Both sums at once, each in the list's order: the low two lanes of a vector.
         __m128 sums = _mm_setzero_ps();
-        for (int32_t l = 0; l < lanes.count; ++l) sums = _mm_add_ps(sums, guardTermsOf(l));
+        for (int32_t l = 0; l < lanes.guardedCount; ++l) sums = _mm_add_ps(sums, guardTermsOf(l));
         alignas(16) float total[4];
         _mm_store_ps(total, sums);
         couplingGuard.update(stringCoupling, total[0], total[1]);

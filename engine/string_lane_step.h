@@ -176,8 +176,15 @@ typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>:
     F newTap = n.x0 + f * (c1 + f * (c2 + f * c3));
     F newState = load<F>(s.damping + first) * state + load<F>(s.transmission + first) * newTap;
     F out = in + 0.25f * newTap;
-    F drive = s.sharedCoupling ? load<F>(s.share + first) * held : held;
-    F loss = newTap * newTap - held * held;
+    if (first < s.guardedCount) {
+        F drive = s.sharedCoupling ? load<F>(s.share + first) * held : held;
+        F loss = newTap * newTap - held * held;
+        if (anyFrozen) {
+            drive = frozen ? splat<F>(0.0f) : drive;
+            loss = frozen ? splat<F>(0.0f) : loss;
+        }
+        storeSideBySide<W>(s.guardTerms + 2 * first, drive, loss);
+    }
     if (anyFrozen) {
         s.frozenSeen = true;
         next = frozen ? w : next;
@@ -185,10 +192,7 @@ typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>:
         newTap = frozen ? load<F>(s.tap + first) : newTap;
         newState = frozen ? state : newState;
         out = frozen ? splat<F>(0.0f) : out;
-        drive = frozen ? splat<F>(0.0f) : drive;
-        loss = frozen ? splat<F>(0.0f) : loss;
     }
-    storeSideBySide<W>(s.guardTerms + 2 * first, drive, loss);
     store(s.writeIndex + first, next);
     store(s.readPosition + first, position);
     store(s.tap + first, newTap);

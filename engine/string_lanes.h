@@ -20,6 +20,7 @@ struct StringLanes {
     int32_t ringSize = 0;
     int32_t spareRing = 0;  // offset of a ring no string owns, written by spare lanes
     bool sharedCoupling = false;  // some string in use takes less than the whole coupling
+    int32_t guardedCount = 0;     // the first lanes, whose strings the coupling guard weighs
     bool frozenSeen = false;  // the last step found some string in use frozen
     bool silentSeen = false;  // the last step gave some string in use a 0
 
@@ -56,6 +57,7 @@ struct StringLanes {
     void clear() {
         count = 0;
         sharedCoupling = false;
+        guardedCount = 0;
         for (int32_t l = 0; l < kCapacity; ++l) setSpare(l);
     }
 

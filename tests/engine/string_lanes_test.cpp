@@ -107,6 +107,7 @@ Trace runInLanes(StepStrings step, int strings, int samples, bool shared) {
     StringLanes lanes;
     lanes.attach(f.rings.data(), kRing, kStrings);
     for (int j = 0; j < strings; ++j) lanes.load(j, f.voices[j], f.gains[j], f.shares[j]);
+    lanes.guardedCount = strings;  // the guard weighs every one of them
     Trace trace;
     alignas(32) float contribution[StringLanes::kCapacity];
     for (int t = 0; t < samples; ++t) {
