@@ -6,6 +6,7 @@
 #include <emmintrin.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "engine/attack_player.h"
@@ -114,19 +115,18 @@ struct KeyVoices {
         sideWork();
         float sum = 0;
         if (!lanes.silentSeen && lanes.count > 0) {
-            // The coupling guard's two sums go along over the lanes it weighs, each in
-            // the list's order too.
+            // The coupling guard's sums go along over the lanes it weighs, which come
+            // first; folded into one loop it costs less than a loop of its own.
             __m128 guardSums = _mm_setzero_ps();
+            if (lanes.guardedCount > 0) guardSums = withGuardTerms(guardSums, 0);
             sum = contribution[0];
-            int32_t l = 0;
+            int32_t l = 1;
             for (; l < lanes.guardedCount; ++l) {
-                if (l > 0) sum += contribution[l];
-                guardSums = _mm_add_ps(guardSums, guardTermsOf(l));
+                sum += contribution[l];
+                guardSums = withGuardTerms(guardSums, l);
             }
-            for (l = l > 0 ? l : 1; l < lanes.count; ++l) sum += contribution[l];
-            alignas(16) float total[4];
-            _mm_store_ps(total, guardSums);
-            couplingGuard.update(stringCoupling, total[0], total[1]);
+            for (; l < lanes.count; ++l) sum += contribution[l];
+            updateGuard(stringCoupling, guardSums);
         } else {
             weighStrings(stringCoupling);
             // A silent voice (a string frozen by its gate) adds a zero, which leaves the
@@ -174,16 +174,21 @@ private:
     void silenceString(StringVoice& s);
     // The coupling guard weighs the strings just stepped. Summed in the order of the
     // list, like the voices, so a resting string (which adds nothing) changes nothing.
-    __m128 guardTermsOf(int32_t lane) const {
-        return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(lanes.guardTerms + 2 * lane)));
+    // Both sums at once, each in the list's order: the low two lanes of a vector.
+    __m128 withGuardTerms(__m128 sums, int32_t lane) const {
+        double pair;  // the lane's two terms, side by side
+        std::memcpy(&pair, lanes.guardTerms + 2 * lane, sizeof pair);
+        return _mm_add_ps(sums, _mm_castpd_ps(_mm_set_sd(pair)));
     }
-    void weighStrings(float stringCoupling) {
-        // Both sums at once, each in the list's order: the low two lanes of a vector.
-        __m128 sums = _mm_setzero_ps();
-        for (int32_t l = 0; l < lanes.guardedCount; ++l) sums = _mm_add_ps(sums, guardTermsOf(l));
+    void updateGuard(float stringCoupling, __m128 sums) {
         alignas(16) float total[4];
         _mm_store_ps(total, sums);
         couplingGuard.update(stringCoupling, total[0], total[1]);
+    }
+    void weighStrings(float stringCoupling) {
+        __m128 sums = _mm_setzero_ps();
+        for (int32_t l = 0; l < lanes.guardedCount; ++l) sums = withGuardTerms(sums, l);
+        updateGuard(stringCoupling, sums);
     }
     void updateCouplingShares();
     // The awake strings go into lanes before a render step, and back to their records

@@ -58,7 +58,7 @@ void CPlugin::playAtOnce(const uint8_t bytes[3]) {
     engineBusy.clear(std::memory_order_release);
 }
 
-void CPlugin::dropQueuedNotes() {
+void CPlugin::playQueuedWithoutVoices() {
     for (int32_t i = 0; i < midiQueue.count; ++i) handleMidiEvent(midiQueue.events[i].bytes, false);
     midiQueue.clear();
 }

@@ -136,7 +136,7 @@ void CPlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFr
     if (engineBusy.test_and_set(std::memory_order_acquire)) {
         memset(outputs[0], 0, sizeof(float) * (size_t)sampleFrames);
         memset(outputs[1], 0, sizeof(float) * (size_t)sampleFrames);
-        dropQueuedNotes();
+        playQueuedWithoutVoices();
         return;
     }
     const float* input0 = nullptr;

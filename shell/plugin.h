@@ -96,7 +96,7 @@ private:
     void renderWithEvents(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
     // While the engine is held by a rebuild the block is silent: its controllers still
     // act, its notes are dropped (the rebuild silences every voice anyway).
-    void dropQueuedNotes();
+    void playQueuedWithoutVoices();
 
     Program programs[kNumPrograms];
     std::atomic<bool> engineReady{false};
