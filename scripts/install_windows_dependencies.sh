@@ -4,7 +4,7 @@
 # that architecture is added first).
 set -euo pipefail
 packages=(g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-i686
-  binutils-mingw-w64-x86-64)
+  binutils-mingw-w64-x86-64 libstb-dev fonts-dejavu-core)
 if [ "${1:-}" = "--with-wine" ]; then
   packages+=(googletest wine wine32:i386 wine64)
   if ! dpkg --print-foreign-architectures | grep -qx i386; then

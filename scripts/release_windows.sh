@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Writes out/Quibo-1.1-windows.zip: the 32-bit pair in x86/, the 64-bit pair in x64/
-# and the installation text. Builds both with mingw-w64 (installing it if missing).
+# the installation text and the fonts' licence. Builds both with mingw-w64 (installing it if missing).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install_windows_dependencies.sh
@@ -19,11 +19,13 @@ for target in x86:i686 x64:x86_64; do
   mkdir -p "$stage/$folder"
   cp "$dir/Quibo.dll" "$dir/QuiboFX.dll" "$stage/$folder/"
 done
-# Windows readers expect CR LF in a text file.
+# Windows readers expect CR LF in a text file. The editor's typefaces are built into
+# the DLLs; their licence travels with them.
 sed 's/$/\r/' packaging/windows/INSTALL.txt > "$stage/INSTALL.txt"
+sed 's/$/\r/' /usr/share/doc/fonts-dejavu-core/copyright > "$stage/FONTS-LICENSE.txt"
 
 mkdir -p out
 zip="$(pwd)/out/Quibo-$version-windows.zip"
 rm -f "$zip"
-(cd "$stage" && cmake -E tar cf "$zip" --format=zip INSTALL.txt x86 x64)
+(cd "$stage" && cmake -E tar cf "$zip" --format=zip INSTALL.txt FONTS-LICENSE.txt x86 x64)
 echo "$zip"

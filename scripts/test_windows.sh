@@ -2,7 +2,8 @@
 # Builds the Windows DLLs and quibo-render.exe for 32-bit and 64-bit Windows with
 # mingw-w64 and runs their tests under wine: the portable suites, the DLLs loaded
 # through their entry point, their exports and imports, the settings file on Windows
-# paths, and the reference performances compared with the Linux build's. Installs
+# paths, the reference performances and the editor's pictures compared with the
+# Linux build's. Installs
 # what it needs first. Expects the Linux release build in build/ (scripts/test.sh
 # makes it), whose renders the Windows ones are held to.
 set -euo pipefail
@@ -15,9 +16,11 @@ linux_build="${QUIBO_LINUX_BUILD:-build}"
 if [ ! -f "$linux_build/CMakeCache.txt" ]; then
   cmake -S . -B "$linux_build" -DCMAKE_BUILD_TYPE=Release >/dev/null
 fi
-cmake --build "$linux_build" --target write_reference_renders -j"$jobs" >/dev/null
+cmake --build "$linux_build" --target write_reference_renders write_editor_scenes -j"$jobs" >/dev/null
 renders="$(pwd)/$linux_build/linux-reference-renders"
 "$linux_build/tests/write_reference_renders" "$renders"
+scenes="$(pwd)/$linux_build/linux-editor-scenes"
+"$linux_build/tests/editor/write_editor_scenes" "$scenes" >/dev/null
 
 # The prefix lives outside the clone; the persistent wineserver ends with this script.
 prefix="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/quibo-wine}"
@@ -31,7 +34,8 @@ for target in win32:i686 win64:x86_64; do
   # read by every fresh copy of the DLLs.
   rm -rf "$prefix"/drive_c/users/*/AppData/Roaming/Quibo
   cmake --no-warn-unused-cli -S . -B "$dir" --toolchain "cmake/mingw-w64-${target#*:}.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DQUIBO_LINUX_RENDERS="$renders" >/dev/null
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DQUIBO_LINUX_RENDERS="$renders" \
+    -DQUIBO_LINUX_SCENES="$scenes" >/dev/null
   cmake --build "$dir" -j"$jobs"
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 done

@@ -24,11 +24,10 @@ add_executable(plugin_tests
   plugin/instrument_sound_test.cpp
   plugin/effect_chain_test.cpp
   plugin/event_timing_test.cpp
-  plugin/no_editor_test.cpp
   windows/settings_file_win32_test.cpp
 )
 target_link_libraries(plugin_tests PRIVATE quibo_plugin_fixture quibo_platform GTest::gtest_main)
-target_compile_definitions(plugin_tests PRIVATE QUIBO_WITH_EDITOR=0)
+target_compile_definitions(plugin_tests PRIVATE QUIBO_WITH_EDITOR=1)
 add_dependencies(plugin_tests Quibo QuiboFX)
 gtest_discover_tests(plugin_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 
@@ -59,6 +58,17 @@ if(QUIBO_LINUX_RENDERS)
   target_compile_definitions(render_comparison_tests PRIVATE QUIBO_LINUX_RENDERS="${QUIBO_LINUX_RENDERS}")
   add_dependencies(render_comparison_tests Quibo QuiboFX)
   gtest_discover_tests(render_comparison_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+endif()
+
+# The editor drawn offscreen, pixel for pixel as the Linux build draws it. The Linux
+# pictures come from the Linux build's write_editor_scenes (scripts/test_windows.sh).
+set(QUIBO_LINUX_SCENES "" CACHE PATH "Folder of the Linux build's editor scenes (write_editor_scenes)")
+if(QUIBO_LINUX_SCENES)
+  add_executable(editor_scene_tests editor/editor_scenes.cpp windows/linux_editor_scenes_test.cpp)
+  target_link_libraries(editor_scene_tests PRIVATE quibo_shell_instrument quibo_editor quibo_shell_instrument
+    GTest::gtest_main)
+  target_compile_definitions(editor_scene_tests PRIVATE QUIBO_LINUX_SCENES="${QUIBO_LINUX_SCENES}")
+  gtest_discover_tests(editor_scene_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endif()
 
 # What a host sees of each DLL before loading it: exports, imports, version resource.

@@ -1,5 +1,5 @@
-// The canvas every view draws on. Views know only these operations, so the cairo
-// implementation can be swapped for another library without touching a view.
+// The canvas every view draws on. Views know only these operations; one implementation
+// serves every build, so a scene gives the same pixels on each.
 #pragma once
 
 #include <memory>

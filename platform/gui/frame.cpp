@@ -9,7 +9,7 @@
 
 namespace {
 
-bool offscreenRequested() {
+[[maybe_unused]] bool offscreenRequested() {
     const char* env = std::getenv("QUIBO_GUI_OFFSCREEN");
     return env && std::strcmp(env, "1") == 0;
 }
@@ -18,7 +18,9 @@ bool offscreenRequested() {
 
 CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor)
     : size(size), editor(editor), image(size.width(), size.height()) {
+#ifndef _WIN32
     if (parentWindow && !offscreenRequested()) backend = createX11Window(parentWindow, size.width(), size.height());
+#endif
     if (!backend) {
         auto window = std::make_unique<OffscreenWindow>();
         offscreen = window.get();

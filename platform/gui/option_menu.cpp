@@ -162,7 +162,9 @@ void drawMenuPage(const MenuPage& page, int highlightedRow, CDrawContext& contex
             context.drawLine({x, y - 1}, {x + 3, y + 3}, ink);
             context.drawLine({x + 3, y + 3}, {x + 10, y - 5}, ink);
         }
-        CRect textBox(row.left + kTextInset, row.top, row.right - kArrowRoom, row.bottom);
+        // Left-aligned text keeps a 2-pixel margin inside its box; the box starts that much
+        // earlier, so the widest entry, which set the page's width, is not clipped.
+        CRect textBox(row.left + kTextInset - 2, row.top, row.right - kArrowRoom, row.bottom);
         context.drawText(menu.displayText(index).c_str(), textBox, kSystemFont, ink, kLeftText,
                          menu.isTitle(index));
         if (menu.getSubMenu(index)) {

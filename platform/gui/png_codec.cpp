@@ -1,77 +1,76 @@
 #include "platform/gui/png_codec.h"
 
-#include <png.h>
-
 #include <algorithm>
-#include <cstring>
+
+#include "platform/atomic_file.h"
+
+// Only what the kit needs: PNG from memory, no files, no HDR. Larger images than the
+// editor could ever show are refused before anything is allocated for them.
+#define STBI_ONLY_PNG
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MAX_DIMENSIONS 16384
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb/stb_image_write.h>
 
 namespace {
 
-// PNG_FORMAT_BGRA lays each pixel out as B, G, R, A bytes: on a little-endian machine
-// that is exactly one ARGB uint32_t, straight (not premultiplied) alpha.
-uint32_t premultiply(uint32_t p) {
-    uint32_t a = alphaOf(p);
-    if (a == 255) return p;
-    auto scale = [a](uint32_t c) { return (c * a + 127) / 255; };
-    return (a << 24) | (scale(redOf(p)) << 16) | (scale(greenOf(p)) << 8) | scale(blueOf(p));
+uint32_t premultipliedPixel(const unsigned char* rgba) {
+    uint32_t a = rgba[3];
+    auto scale = [a](uint32_t c) { return a == 255 ? c : (c * a + 127) / 255; };
+    return (a << 24) | (scale(rgba[0]) << 16) | (scale(rgba[1]) << 8) | scale(rgba[2]);
 }
 
-uint32_t unpremultiply(uint32_t p) {
+void putStraightPixel(uint32_t p, unsigned char* rgba) {
     uint32_t a = alphaOf(p);
-    if (a == 255 || a == 0) return a == 0 ? 0 : p;
-    auto scale = [a](uint32_t c) { return std::min<uint32_t>(255, (c * 255 + a / 2) / a); };
-    return (a << 24) | (scale(redOf(p)) << 16) | (scale(greenOf(p)) << 8) | scale(blueOf(p));
+    auto scale = [a](uint32_t c) {
+        if (a == 255) return c;
+        return a == 0 ? 0u : std::min<uint32_t>(255, (c * 255 + a / 2) / a);
+    };
+    rgba[0] = static_cast<unsigned char>(scale(redOf(p)));
+    rgba[1] = static_cast<unsigned char>(scale(greenOf(p)));
+    rgba[2] = static_cast<unsigned char>(scale(blueOf(p)));
+    rgba[3] = static_cast<unsigned char>(a);
+}
+
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(context);
+    auto* bytes = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), bytes, bytes + size);
 }
 
 }  // namespace
 
 bool decodePng(const unsigned char* data, size_t size, PixelImage& out) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data, size)) return false;
-    image.format = PNG_FORMAT_BGRA;
-    PixelImage decoded(int(image.width), int(image.height));
-    if (!png_image_finish_read(&image, nullptr, decoded.pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return false;
-    }
-    for (uint32_t& p : decoded.pixels) p = premultiply(p);
+    if (!data || size == 0 || size > size_t(0x7fffffff)) return false;
+    int width = 0, height = 0, channels = 0;
+    unsigned char* rgba = stbi_load_from_memory(data, int(size), &width, &height, &channels, 4);
+    if (!rgba) return false;
+    PixelImage decoded(width, height);
+    for (size_t i = 0; i < decoded.pixels.size(); ++i) decoded.pixels[i] = premultipliedPixel(rgba + 4 * i);
+    stbi_image_free(rgba);
     out = std::move(decoded);
     return true;
 }
 
-namespace {
-
-png_image describe(const PixelImage& image) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(image.width);
-    png.height = png_uint_32(image.height);
-    png.format = PNG_FORMAT_BGRA;
-    return png;
+bool encodePng(const PixelImage& image, std::vector<unsigned char>& out) {
+    if (image.width <= 0 || image.height <= 0) return false;
+    std::vector<unsigned char> straight(image.pixels.size() * 4);
+    for (size_t i = 0; i < image.pixels.size(); ++i) putStraightPixel(image.pixels[i], &straight[4 * i]);
+    out.clear();
+    return stbi_write_png_to_func(appendBytes, &out, image.width, image.height, 4, straight.data(),
+                                  image.width * 4) != 0;
 }
-
-std::vector<uint32_t> straightAlpha(const PixelImage& image) {
-    std::vector<uint32_t> straight(image.pixels.size());
-    for (size_t i = 0; i < straight.size(); ++i) straight[i] = unpremultiply(image.pixels[i]);
-    return straight;
-}
-
-}  // namespace
 
 bool encodePngFile(const PixelImage& image, const std::string& path) {
-    png_image png = describe(image);
-    std::vector<uint32_t> straight = straightAlpha(image);
-    return png_image_write_to_file(&png, path.c_str(), 0, straight.data(), 0, nullptr) != 0;
-}
-
-bool encodePng(const PixelImage& image, std::vector<unsigned char>& out) {
-    png_image png = describe(image);
-    std::vector<uint32_t> straight = straightAlpha(image);
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, straight.data(), 0, nullptr)) return false;
-    out.resize(size);
-    return png_image_write_to_memory(&png, out.data(), &size, 0, straight.data(), 0, nullptr) != 0;
+    std::vector<unsigned char> png;
+    if (!encodePng(image, png)) return false;
+    return replaceFileAtomically(path, std::string(png.begin(), png.end()));
 }

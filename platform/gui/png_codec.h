@@ -1,4 +1,4 @@
-// PNG decoding for the artwork and encoding for snapshots, through libpng.
+// PNG decoding for the artwork and encoding for snapshots, on the same code in every build.
 #pragma once
 
 #include <cstddef>

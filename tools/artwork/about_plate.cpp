@@ -42,7 +42,7 @@ void paintAboutPlate(cairo_t* cr, int) {
     fillRect(cr, fx + 30, 90, fw - 60, 1, hex(0xd8b070), 0.5);
     text(cr, "Version 1.1", cx, 110, Font{12, true}, cream);
     text(cr, "Vendor: Quibo Instruments, quibo.example", cx, 128, Font{10, false}, soft);
-    text(cr, "VST 2.4 instrument for Linux", cx, 143, Font{10, false}, soft);
+    text(cr, "VST 2.4 instrument and effect", cx, 143, Font{10, false}, soft);
     text(cr, "Click to close", cx, 164, Font{9, false}, dim);
 }
 
