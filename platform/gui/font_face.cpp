@@ -15,12 +15,15 @@ namespace {
 
 struct Face {
     stbtt_fontinfo info{};
+    int unitsPerEm = 2048;
     float xHeight = 0.0f;  // font units
 };
 
 Face parse(const unsigned char* data) {
     Face face;
     stbtt_InitFont(&face.info, data, stbtt_GetFontOffsetForIndex(data, 0));
+    if (stbtt_uint32 head = stbtt__find_table(face.info.data, stbtt_uint32(face.info.fontstart), "head"))
+        face.unitsPerEm = ttUSHORT(face.info.data + head + 18);
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     if (stbtt_GetCodepointBox(&face.info, 'x', &x0, &y0, &x1, &y1)) face.xHeight = float(y1);
     return face;
@@ -34,27 +37,39 @@ const Face& face(bool bold) {
 
 const stbtt_fontinfo* infoOf(const ScaledFont& font) { return static_cast<const stbtt_fontinfo*>(font.face); }
 
+// Font units to 26.6 fixed-point pixels through a 16.16 scale, rounded at each step the
+// way the common hinting rasterisers do it, so that widths, and with them every layout,
+// come out as users know them: an advance of exactly 3.5 pixels is 4, not 3.
+int64_t toFixed26(int64_t units, int64_t scale16) {
+    int64_t product = units * scale16;
+    return product >= 0 ? (product + 0x8000) >> 16 : -((-product + 0x8000) >> 16);
+}
+int pixelsRounded(int64_t fixed26) { return int((fixed26 + 32) >> 6); }
+int pixelsUp(int64_t fixed26) { return int((fixed26 + 63) >> 6); }
+
 }  // namespace
 
 ScaledFont scaledFont(bool bold, float pixelSize) {
     const Face& f = face(bold);
     ScaledFont font;
     font.face = &f.info;
+    int64_t size26 = int64_t(pixelSize * 64.0f + 0.5f);
+    font.scale16 = ((size26 << 16) + f.unitsPerEm / 2) / f.unitsPerEm;
     font.scaleX = stbtt_ScaleForMappingEmToPixels(&f.info, pixelSize);
     font.scaleY = font.scaleX;
     float xHeightPixels = std::floor(f.xHeight * font.scaleX + 0.5f);
     if (f.xHeight > 0.0f && xHeightPixels > 0.0f) font.scaleY = xHeightPixels / f.xHeight;
     int ascent = 0, descent = 0, lineGap = 0;
     stbtt_GetFontVMetrics(&f.info, &ascent, &descent, &lineGap);
-    font.ascent = int(std::ceil(float(ascent) * font.scaleX));
-    font.descent = int(std::ceil(float(-descent) * font.scaleX));
+    font.ascent = pixelsUp(toFixed26(ascent, font.scale16));
+    font.descent = pixelsUp(toFixed26(-descent, font.scale16));
     return font;
 }
 
 int glyphAdvance(const ScaledFont& font, uint32_t codepoint) {
     int advance = 0, bearing = 0;
     stbtt_GetCodepointHMetrics(infoOf(font), int(codepoint), &advance, &bearing);
-    return int(std::floor(float(advance) * font.scaleX + 0.5f));
+    return pixelsRounded(toFixed26(advance, font.scale16));
 }
 
 void rasteriseGlyph(const ScaledFont& font, uint32_t codepoint, GlyphCoverage& out) {

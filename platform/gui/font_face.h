@@ -10,6 +10,7 @@
 // rasteriser would without moving the glyphs sideways.
 struct ScaledFont {
     const void* face = nullptr;  // the parsed font, owned by the face table
+    int64_t scale16 = 0;         // font units to 26.6 pixels, in 16.16 fixed point
     float scaleX = 0.0f;
     float scaleY = 0.0f;
     int ascent = 0;   // whole pixels above the baseline
