@@ -16,14 +16,17 @@ inline uint32_t divide255(uint32_t x) {
     return (x + (x >> 8)) >> 8;
 }
 
-// Source-over of a premultiplied pixel.
+// Source-over of a premultiplied pixel: destination x (255 - source alpha) / 255, rounded
+// as divide255 rounds, two channels at a time (each product fits its 16-bit lane).
 inline uint32_t over(uint32_t source, uint32_t destination) {
     uint32_t keep = 255 - alphaOf(source);
     if (keep == 0) return source;
-    auto channel = [&](int shift) {
-        return ((source >> shift) & 0xffu) + divide255(((destination >> shift) & 0xffu) * keep);
-    };
-    return (channel(24) << 24) | (channel(16) << 16) | (channel(8) << 8) | channel(0);
+    if (source == 0) return destination;
+    uint32_t redBlue = (destination & 0x00ff00ffu) * keep + 0x00800080u;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0x00ff00ffu)) >> 8) & 0x00ff00ffu;
+    uint32_t alphaGreen = ((destination >> 8) & 0x00ff00ffu) * keep + 0x00800080u;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0x00ff00ffu)) & 0xff00ff00u;
+    return source + redBlue + alphaGreen;
 }
 
 inline uint32_t premultiplied(CColor c) {
@@ -56,7 +59,12 @@ public:
         for (int y = to.top; y < to.bottom; ++y) {
             const uint32_t* in = image.pixels.data() + size_t(y + offsetY) * size_t(image.width);
             uint32_t* out = target.row(y);
-            for (int x = to.left; x < to.right; ++x) out[x] = over(in[x + offsetX], out[x]);
+            // Artwork is mostly opaque or empty: those pixels need no arithmetic.
+            for (int x = to.left; x < to.right; ++x) {
+                uint32_t pixel = in[x + offsetX];
+                if (alphaOf(pixel) == 255) out[x] = pixel;
+                else if (pixel != 0) out[x] = over(pixel, out[x]);
+            }
         }
     }
 
