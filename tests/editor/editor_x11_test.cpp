@@ -5,6 +5,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -218,3 +219,23 @@ TEST_F(EditorInXvfb, OptionsMenuChoiceIsSavedBesideTheModule) {
 }
 
 }  // namespace
+
+// Nothing the module links keeps it in memory: a host that unloads it and loads it
+// again gets a fresh copy whose editor opens and draws as the first one did.
+TEST_F(EditorInXvfb, ModuleUnloadsAndItsEditorOpensAgainAfterReloading) {
+    const std::string path = (folder / "Quibo.so").string();
+    for (int round = 0; round < 3; ++round) {
+        editorThread.reset();
+        plugin.reset();
+        EXPECT_EQ(dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD), nullptr) << "still loaded after round " << round;
+        ASSERT_TRUE(waitFor([] { return !artworkShownAt(118, 84); })) << "the closed editor is still on screen";
+
+        std::string error;
+        plugin = PluginInstance::load(path, &error);
+        ASSERT_NE(plugin, nullptr) << error;
+        plugin->resume();
+        editorThread = std::make_unique<HostEditorThread>(*plugin);
+        ASSERT_TRUE(editorThread->isOpen());
+        EXPECT_TRUE(waitFor([] { return artworkShownAt(118, 84); })) << "round " << round;
+    }
+}
