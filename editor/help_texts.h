@@ -1,7 +1,4 @@
-// The help line's text for each parameter's control, and the prompt while MIDI learn waits.
+// The editor's own texts; each control's help line is in the parameter table.
 #pragma once
 
-#include "shell/parameters.h"
-
-extern const char* const kHelpTexts[kNumParams];
 extern const char* const kLearnPrompt;

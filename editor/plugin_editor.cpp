@@ -226,7 +226,7 @@ void CPluginEditor::updateHelpLine(CPoint where) {
     for (int32_t i = 0; i < kNumParams; ++i) {
         const CRect& r = paramControls[i]->getViewSize();
         if (where.x < r.left || where.x > r.right || where.y < r.top || where.y > r.bottom) continue;
-        helpLine->setText(kHelpTexts[i]);
+        helpLine->setText(kParameterInfo[i].help);
         helpLine->setValue(1.0f);
         helpLine->setDirty();
         if (frame->getMouseButtons() == kRButton) {

@@ -132,10 +132,10 @@ TEST_F(FeedbackTest, HelpLineNamesTheControlUnderThePointer) {
         int x, y;
         const char* text;
     } cases[] = {
-        {133, 60, kHelpTexts[kBrilliant]},  // shared border: the lower index wins
-        {103, 50, kHelpTexts[kBrilliant]},  {283, 118, kHelpTexts[kPickupAB]},
-        {192, 170, kHelpTexts[kVolume]},     {400, 200, kHelpTexts[kWahPosition]},
-        {687, 295, kHelpTexts[kPhaserOn]},   {521, 137, ""},  // the drive LED has no help
+        {133, 60, kParameterInfo[kBrilliant].help},  // shared border: the lower index wins
+        {103, 50, kParameterInfo[kBrilliant].help},  {283, 118, kParameterInfo[kPickupAB].help},
+        {192, 170, kParameterInfo[kVolume].help},     {400, 200, kParameterInfo[kWahPosition].help},
+        {687, 295, kParameterInfo[kPhaserOn].help},   {521, 137, ""},  // the drive LED has no help
         {10, 10, ""},                        {100, 280, ""},
     };
     for (const auto& c : cases) {
