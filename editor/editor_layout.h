@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "platform/gui/gui_types.h"
-#include "shell/parameters.h"
+#include "core/parameters.h"
 
 enum ArtworkId : int32_t {
     kBmpBackground = 101,

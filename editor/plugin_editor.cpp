@@ -69,7 +69,6 @@ CPlugin* CPluginEditor::plugin() const { return static_cast<CPlugin*>(effect); }
 
 bool CPluginEditor::open(void* parentWindow) {
     AEffGUIEditor::open(parentWindow);
-    for (auto& changed : changedParameters) changed.store(false, std::memory_order_relaxed);
 
     int width = backgroundBitmap->isLoaded() ? backgroundBitmap->getWidth() : kEditorWidth;
     int height = backgroundBitmap->isLoaded() ? backgroundBitmap->getHeight() : kEditorHeight;
@@ -113,7 +112,6 @@ bool CPluginEditor::open(void* parentWindow) {
     frame = newFrame;  // the options menu needs the frame to be attached to
     createOptionsMenu();
     setKnobMode(kLinearMode);
-    acceptingChanges.store(true, std::memory_order_release);
 
     // Re-selecting the current program pushes every value into the controls.
     plugin()->setProgram(plugin()->getProgram());
@@ -150,7 +148,6 @@ void CPluginEditor::createOptionsMenu() {
 }
 
 void CPluginEditor::close() {
-    acceptingChanges.store(false, std::memory_order_release);
     if (valueReadout && !readoutVisible) valueReadout->forget();
     delete frame;
     frame = nullptr;
@@ -166,14 +163,12 @@ void CPluginEditor::close() {
     AEffGUIEditor::close();
 }
 
-void CPluginEditor::setParameter(int32_t index, float) {
-    if (index < 0 || index >= kNumParams || !acceptingChanges.load(std::memory_order_acquire)) return;
-    changedParameters[index].store(true, std::memory_order_release);
-}
-
 void CPluginEditor::applyPendingChanges() {
+    // Whichever thread set a parameter (the audio thread included) only marked it in the
+    // core; the control takes the value here.
+    uint32_t changed = plugin()->getCore().takeChangedParameters();
     for (int32_t i = 0; i < kNumParams; ++i) {
-        if (!changedParameters[i].exchange(false, std::memory_order_acq_rel)) continue;
+        if (!(changed & (1u << i))) continue;
         float value = plugin()->getParameter(i);
         paramControls[i]->setValue(value);
         if (i == kDriveOn) driveLed->setValue(value);

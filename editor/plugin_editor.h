@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "platform/gui/gui_kit.h"
-#include "shell/parameters.h"
+#include "core/parameters.h"
 
 class CPlugin;
 
@@ -19,9 +19,6 @@ public:
     bool open(void* parentWindow) override;
     void close() override;
     void idle() override;
-    // Any thread, the audio thread included: only marks the parameter as changed; the
-    // next idle pass sets the control from the plug-in's value.
-    void setParameter(int32_t index, float value) override;
     void valueChanged(CDrawContext* context, CControl* control) override;
 
     // For tests and for the host tool: the views of the open window.
@@ -55,8 +52,4 @@ private:
     int32_t readoutTicks = 0;
     bool readoutVisible = false;
     COptionMenu* optionsMenu = nullptr;
-
-    // Hand-over from whichever thread changes a parameter to the user-interface thread.
-    std::atomic<bool> acceptingChanges{false};
-    std::atomic<bool> changedParameters[kNumParams] = {};
 };

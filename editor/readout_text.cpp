@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "engine/readouts.h"
-#include "shell/parameters.h"
+#include "core/parameters.h"
 
 namespace {
 

@@ -2,9 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <thread>
-
-#include "platform/denormal_guard.h"
 
 #ifndef QUIBO_VENDOR
 #define QUIBO_VENDOR "Quibo Instruments, quibo.example"
@@ -21,39 +18,15 @@ constexpr const char* kProductName = "Quibo";
 // Each build has its own identity, so a host can keep both side by side.
 constexpr int32_t kUniqueId = QUIBO_EFFECT_BUILD ? fourCharCode('Q', 'b', '9', 'F') : fourCharCode('Q', 'b', '9', 'K');
 
-// A rate no audio interface runs at (a garbage float from the host) would overflow the
-// sizes the engine derives from it: such a rate plays as 44.1 kHz, like one that is
-// not a number.
-constexpr float kLowestUsableRate = 1000.0f;
-constexpr float kHighestUsableRate = 768000.0f;
-
-float engineRateFor(float rate) {
-    return rate >= kLowestUsableRate && rate <= kHighestUsableRate ? rate : 44100.0f;
-}
-
 void copyString(char* destination, const char* source, size_t capacity) {
     snprintf(destination, capacity, "%s", source);
 }
 
 }  // namespace
 
-// Keeps the audio thread and an engine rebuild apart. The rebuilding side waits (it is
-// never the audio thread); the audio thread never waits: it plays silence for a block
-// in which the engine is being rebuilt.
-class CPlugin::EngineLock {
-public:
-    explicit EngineLock(CPlugin& plugin) : plugin(plugin) {
-        while (plugin.engineBusy.test_and_set(std::memory_order_acquire)) std::this_thread::yield();
-    }
-    ~EngineLock() { plugin.engineBusy.clear(std::memory_order_release); }
-    EngineLock(const EngineLock&) = delete;
-    EngineLock& operator=(const EngineLock&) = delete;
-
-private:
-    CPlugin& plugin;
-};
-
-CPlugin::CPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kNumPrograms, kNumParams) {
+CPlugin::CPlugin(audioMasterCallback audioMaster)
+    : AudioEffectX(audioMaster, kNumPrograms, kNumParams),
+      core(QUIBO_EFFECT_BUILD, settingsPathForModule("Quibo.so"), this) {
     if (QUIBO_EFFECT_BUILD) {
         noSoundInStop();
         canProcessReplacing();
@@ -66,21 +39,6 @@ CPlugin::CPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kN
     setNumOutputs(2);
     setUniqueID(kUniqueId);
 
-    writeFactoryPrograms(programs);
-
-    settings.velocityCurve = 2;
-    settings.transpose = 2;
-    curProgram = 0;
-    settings.tuning = 4;
-    learnArmed = false;
-    learnParameter = -1;
-    for (int32_t i = 0; i < kNumParams; ++i) settings.controllerMap[i] = kParameterInfo[i].defaultController;
-
-    makeSettingsPath();
-    loadSettings();
-    buildVelocityTable();
-    applyTranspose();
-
 #if QUIBO_HAS_EDITOR
     // The editor registers itself with setEditor, which also announces it to the host.
     new CPluginEditor(this);
@@ -88,15 +46,16 @@ CPlugin::CPlugin(audioMasterCallback audioMaster) : AudioEffectX(audioMaster, kN
 }
 
 CPlugin::~CPlugin() {
-    saveSettings();
     delete editor;
     setEditor(nullptr);
-    engine.reset();
 }
 
 void CPlugin::suspend() {}
 
-void CPlugin::setSampleRate(float rate) { AudioEffect::setSampleRate(rate); }
+void CPlugin::setSampleRate(float rate) {
+    AudioEffect::setSampleRate(rate);
+    core.setSampleRate(rate);
+}
 
 void CPlugin::setBlockSize(int32_t size) { AudioEffect::setBlockSize(size); }
 
@@ -104,94 +63,82 @@ void CPlugin::resume() {
     // The condition always holds in both builds; it stays for hosts that read it as a
     // statement of intent.
     if ((cEffect.flags & effFlagsIsSynth) || canDo(const_cast<char*>("receiveVstMidiEvent")) == 1) wantEvents(1);
-
-    // Everything is allocated here, before the audio thread is kept out for the swap.
-    const int32_t tuning = settings.tuning.load(std::memory_order_relaxed);
-    auto fresh = std::make_unique<Engine>(engineRateFor(sampleRate), tuning);
-    hostTempo.store(120.0, std::memory_order_relaxed);
-    {
-        EngineLock lock(*this);
-        engine.swap(fresh);
-        // A tuning chosen in the editor while the new engine was being built was given
-        // to the old voices: the new ones take it now, as the options menu would.
-        const int32_t chosen = settings.tuning.load(std::memory_order_relaxed);
-        if (chosen != tuning) {
-            engine->voices.resetVoices();
-            engine->voices.rebuildVoices(chosen);
-        }
-    }
-    engineReady.store(true, std::memory_order_release);
-    setProgram(getProgram());
-    {
-        EngineLock lock(*this);
-        applyControlRequests();
-    }
-    // The replaced engine is freed here, outside the lock.
+    core.resume();
 }
 
 void CPlugin::processReplacing(float** inputs, float** outputs, int32_t sampleFrames) {
     if (sampleFrames <= 0 || !outputs || !outputs[0] || !outputs[1]) return;
-    if (!engineReady.load(std::memory_order_acquire)) return;
-    DenormalGuard flushDenormals;
-    if (engineBusy.test_and_set(std::memory_order_acquire)) {
-        memset(outputs[0], 0, sizeof(float) * (size_t)sampleFrames);
-        memset(outputs[1], 0, sizeof(float) * (size_t)sampleFrames);
-        playQueuedWithoutVoices();
-        return;
+    // Before the first resume the host's buffers are left as they are.
+    if (!core.isEngineReady()) return;
+    const bool haveInputs = QUIBO_EFFECT_BUILD && inputs && inputs[0] && inputs[1];
+    core.render(haveInputs ? inputs[0] : nullptr, haveInputs ? inputs[1] : nullptr, outputs[0], outputs[1],
+                sampleFrames);
+}
+
+int32_t CPlugin::processEvents(VstEvents* events) {
+    if (!events || events->numEvents <= 0) return 1;
+    // Hosts put as many slots after the header as there are events, more than the two
+    // the record declares: index them through a pointer, not the declared array.
+    VstEvent* const* list = events->events;
+    for (int32_t i = 0; i < events->numEvents; ++i) {
+        const VstEvent* event = list[i];
+        if (!event || event->type != kVstMidiType) continue;
+        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
+        const uint8_t bytes[3] = {(uint8_t)midi->midiData[0], (uint8_t)midi->midiData[1], (uint8_t)midi->midiData[2]};
+        core.queueMidi(midi->deltaFrames, bytes);
     }
-    const float* input0 = nullptr;
-    const float* input1 = nullptr;
-    if (QUIBO_EFFECT_BUILD && inputs && inputs[0] && inputs[1]) {
-        input0 = inputs[0];
-        input1 = inputs[1];
-    }
-    applyControlRequests();
-    engine->readSettings(controls);
-    renderWithEvents(input0, input1, outputs[0], outputs[1], sampleFrames);
-    engineBusy.clear(std::memory_order_release);
+    return 1;
 }
 
-void CPlugin::renderWithEvents(const float* input0, const float* input1, float* output0, float* output1, int32_t n) {
-    auto renderUpTo = [&](int32_t from, int32_t to) {
-        if (to <= from) return;
-        engine->render(input0 ? input0 + from : nullptr, input1 ? input1 + from : nullptr, output0 + from,
-                       output1 + from, to - from);
-    };
-    midiQueue.sortByFrame();
-    int32_t done = 0;
-    for (int32_t i = 0; i < midiQueue.count; ++i) {
-        const QueuedMidiEvent& event = midiQueue.events[i];
-        int32_t frame = event.frame < 0 ? 0 : (event.frame >= n ? n - 1 : event.frame);
-        renderUpTo(done, frame);
-        if (frame > done) done = frame;
-        handleMidiEvent(event.bytes, true);
-        // What the event changed (a controller's parameter, a release) counts from its frame on.
-        applyControlRequests();
-        engine->readSettings(controls);
-    }
-    renderUpTo(done, n);
-    midiQueue.clear();
-}
-
-void CPlugin::applyControlRequests() { engine->applyRequests(controls); }
-
-void CPlugin::releaseAllNotes() { controls.request(kRequestReleaseAll); }
-
-void CPlugin::resetVoices() {
-    if (!isEngineReady()) return;
-    EngineLock lock(*this);
-    engine->voices.resetVoices();
-}
-
-void CPlugin::rebuildVoices() {
-    if (!isEngineReady()) return;
-    EngineLock lock(*this);
-    engine->voices.rebuildVoices(settings.tuning.load(std::memory_order_relaxed));
-}
-
-void CPlugin::refreshHostTempo() {
+bool CPlugin::currentTempo(double* bpm) {
     VstTimeInfo* time = getTimeInfo(kVstPpqPosValid | kVstTempoValid | kVstBarsValid);
-    if (time) hostTempo.store(time->tempo, std::memory_order_relaxed);
+    if (!time) return false;
+    *bpm = time->tempo;
+    return true;
+}
+
+void CPlugin::setParameter(int32_t index, float value) {
+    core.setParameter(index, value);
+    if (editor && index >= 0 && index < kNumParams) editor->setParameter(index, value);
+}
+
+float CPlugin::getParameter(int32_t index) { return core.getParameter(index); }
+
+int32_t CPlugin::getProgram() { return core.getProgram(); }
+
+void CPlugin::setProgram(int32_t program) { core.setProgram(program); }
+
+void CPlugin::setProgramName(char* name) { core.setProgramName(name); }
+
+void CPlugin::getProgramName(char* name) {
+    int32_t current = core.getProgram();
+    if (strcmp(core.programName(current), "Init") == 0)
+        snprintf(name, kProgramNameSize, "Init %d", current + 1);
+    else
+        snprintf(name, kProgramNameSize, "%s", core.programName(current));
+}
+
+bool CPlugin::getProgramNameIndexed(int32_t, int32_t index, char* text) {
+    if (index < 0 || index >= kNumPrograms) return false;
+    snprintf(text, kProgramNameSize, "%s", core.programName(index));
+    return true;
+}
+
+void CPlugin::getParameterName(int32_t index, char* text) {
+    snprintf(text, kVstMaxProgNameLen, "%s", index >= 0 && index < kNumParams ? kParameterInfo[index].name : "");
+}
+
+void CPlugin::getParameterLabel(int32_t index, char* label) {
+    snprintf(label, kVstMaxProgNameLen, "%s", index >= 0 && index < kNumParams ? kParameterInfo[index].label : "");
+}
+
+void CPlugin::getParameterDisplay(int32_t index, char* text) {
+    // "%f" of a huge value runs to dozens of characters; the dispatcher hands the host
+    // no more than its buffer holds.
+    if (index >= 0 && index < kNumParams)
+        snprintf(text, 64, "%f", getParameter(index));
+    else
+        text[0] = 0;
 }
 
 bool CPlugin::getInputProperties(int32_t index, VstPinProperties* properties) {

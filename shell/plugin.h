@@ -1,27 +1,19 @@
-// The plug-in as the host sees it: one object per instance, owning the programs, the
-// global settings, MIDI learn, the velocity table, the sound engine and the editor.
+// The plug-in as a VST 2.4 host sees it: one object per instance, translating the
+// host's calls to the instrument core and back, and owning the editor.
 #pragma once
 
-#include <atomic>
-#include <memory>
 #include <string>
 
-#include "engine/engine.h"
-#include "engine/engine_controls.h"
+#include "core/instrument_core.h"
 #include "platform/vst2/audio_effect.h"
-#include "shell/global_settings.h"
-#include "shell/midi_queue.h"
-#include "shell/parameters.h"
-#include "shell/program.h"
 
 #ifndef QUIBO_EFFECT_BUILD
 #define QUIBO_EFFECT_BUILD 0
 #endif
 
-constexpr int32_t kNumPrograms = 8;
 constexpr int32_t kVendorVersion = 1100;
 
-class CPlugin : public AudioEffectX {
+class CPlugin : public AudioEffectX, private HostTempo {
 public:
     explicit CPlugin(audioMasterCallback audioMaster);
     ~CPlugin() override;
@@ -53,62 +45,29 @@ public:
     int32_t canDo(char* text) override;
     int32_t getPlugCategory() override;
 
-    // Settings file.
-    void loadSettings();
-    void saveSettings();
-    void makeSettingsPath();
-    const std::string& getSettingsPath() const { return settingsPath; }
+    InstrumentCore& getCore() { return core; }
 
-    // MIDI input options.
-    void buildVelocityTable();
-    void applyTranspose();
-    int32_t mappedVelocity(int32_t velocity) const { return velocityTable[velocity & 0x7F].load(std::memory_order_relaxed); }
-
-    // Voice operations. Safe from any thread: the ones that touch voices the audio
-    // thread is playing either wait for the render call to finish (tuning rebuild) or
-    // are carried out by the audio thread before its next block (release).
-    void releaseAllNotes();
-    void resetVoices();
-    void rebuildVoices();
-    void refreshHostTempo();
-
-    bool isEngineReady() const { return engineReady.load(std::memory_order_acquire); }
-    double getHostTempo() const { return hostTempo.load(std::memory_order_relaxed); }
-
-    // Read and written directly by the editor (options and MIDI-learn menus).
-    GlobalSettings settings;
-    std::atomic<bool> learnArmed{false};
-    std::atomic<int32_t> learnParameter{-1};
+    // The core's options, learn and voice operations, as the editor and tests reach them.
+    void loadSettings() { core.loadSettings(); }
+    void saveSettings() { core.saveSettings(); }
+    const std::string& getSettingsPath() const { return core.getSettingsPath(); }
+    void buildVelocityTable() { core.buildVelocityTable(); }
+    void applyTranspose() { core.applyTranspose(); }
+    int32_t mappedVelocity(int32_t velocity) const { return core.mappedVelocity(velocity); }
+    void releaseAllNotes() { core.releaseAllNotes(); }
+    void resetVoices() { core.resetVoices(); }
+    void rebuildVoices() { core.rebuildVoices(); }
+    void refreshHostTempo() { core.refreshHostTempo(); }
+    bool isEngineReady() const { return core.isEngineReady(); }
+    double getHostTempo() const { return core.getHostTempo(); }
 
 private:
-    class EngineLock;
-    friend class EngineLock;
+    bool currentTempo(double* bpm) override;
 
-    void deriveEngineValues(int32_t index, float value);
-    void handleMidiEvent(const uint8_t bytes[3], bool haveVoices);
-    void handleController(int32_t controller, int32_t value);
-    // A learn waiting for a controller takes this one, unless it is one that never binds.
-    void learnController(int32_t controller);
-    // An event the queue has no room for takes effect as it arrives.
-    void playAtOnce(const uint8_t bytes[3]);
-    void applyControlRequests();
-    // Renders the block, each queued event taking effect on its frame.
-    void renderWithEvents(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
-    // While the engine is held by a rebuild the block is silent: its controllers still
-    // act, its notes are dropped (the rebuild silences every voice anyway).
-    void playQueuedWithoutVoices();
+    InstrumentCore core;
 
-    Program programs[kNumPrograms];
-    std::atomic<bool> engineReady{false};
-    std::atomic<int32_t> transposeSemitones{-12};
-    std::atomic<int32_t> velocityTable[128] = {};
-    std::atomic<double> hostTempo{120.0};
-    std::string settingsPath;
-
-    // Parameter-derived values live as long as the plug-in; the engine records are
-    // replaced at every resume and touched only by whoever holds `engineBusy`.
-    EngineControls controls;
-    std::unique_ptr<Engine> engine;
-    MidiQueue midiQueue;  // the audio thread's alone: filled by processEvents, played by processReplacing
-    std::atomic_flag engineBusy = ATOMIC_FLAG_INIT;
+public:
+    GlobalSettings& settings = core.settings;
+    std::atomic<bool>& learnArmed = core.learnArmed;
+    std::atomic<int32_t>& learnParameter = core.learnParameter;
 };

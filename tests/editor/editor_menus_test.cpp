@@ -4,7 +4,7 @@
 #include <functional>
 #include <sstream>
 
-#include "shell/settings_file.h"
+#include "core/settings_file.h"
 #include "editor_fixture.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shell/plugin.h"
-#include "shell/settings_file.h"
+#include "core/settings_file.h"
 #include "tests/support/plugin_defaults.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "host/midi_event_list.h"
-#include "shell/parameters.h"
+#include "core/parameters.h"
 #include "tests/plugin/plugin_fixture.h"
 #include "tests/realtime/forbidden_calls.h"
 #include "tests/realtime/lock_free_host.h"

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/file_contents.h"
-#include "shell/settings_file.h"
+#include "core/settings_file.h"
 #include "tests/plugin/plugin_fixture.h"
 
 namespace {

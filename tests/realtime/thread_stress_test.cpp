@@ -19,7 +19,7 @@
 #include "host/midi_event_list.h"
 #include "platform/gui/offscreen_window.h"
 #include "shell/plugin.h"
-#include "shell/program.h"
+#include "core/program.h"
 #include "tests/plugin/audio_measure.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "platform/text_line_end.h"
-#include "shell/settings_file.h"
+#include "core/settings_file.h"
 #include "tests/support/plugin_defaults.h"
 
 namespace {

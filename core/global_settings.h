@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "shell/parameters.h"
+#include "core/parameters.h"
 
 struct GlobalSettings {
     // Read and written from the host's threads, the editor and the audio thread

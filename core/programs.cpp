@@ -1,8 +1,7 @@
 // The eight factory programs, selecting and naming programs.
 #include <cstdio>
-#include <cstring>
 
-#include "shell/plugin.h"
+#include "core/instrument_core.h"
 
 namespace {
 
@@ -34,33 +33,13 @@ void writeFactoryPrograms(Program* programs) {
     }
 }
 
-int32_t CPlugin::getProgram() { return curProgram.load(std::memory_order_relaxed); }
-
-void CPlugin::setProgram(int32_t program) {
+void InstrumentCore::setProgram(int32_t program) {
     if (program < 0 || program >= kNumPrograms) return;
-    curProgram.store(program, std::memory_order_relaxed);
-    for (int32_t i = 0; i < kNumParams; ++i) {
-        float v = programs[program].values[i].load(std::memory_order_relaxed);
-        setParameter(i, v);
-        if (editor) editor->setParameter(i, v);
-    }
+    currentProgram.store(program, std::memory_order_relaxed);
+    for (int32_t i = 0; i < kNumParams; ++i) setParameter(i, programs[program].values[i].load(std::memory_order_relaxed));
 }
 
-void CPlugin::setProgramName(char* name) {
+void InstrumentCore::setProgramName(const char* name) {
     // Up to 23 characters; a longer name is cut there.
     snprintf(programs[getProgram()].name, kProgramNameSize, "%s", name);
-}
-
-void CPlugin::getProgramName(char* name) {
-    int32_t current = getProgram();
-    if (strcmp(programs[current].name, "Init") == 0)
-        snprintf(name, kProgramNameSize, "Init %d", current + 1);
-    else
-        snprintf(name, kProgramNameSize, "%s", programs[current].name);
-}
-
-bool CPlugin::getProgramNameIndexed(int32_t category, int32_t index, char* text) {
-    if (index < 0 || index >= kNumPrograms) return false;
-    snprintf(text, kProgramNameSize, "%s", programs[index].name);
-    return true;
 }

@@ -1,9 +1,7 @@
 // Setting, reading and describing the 23 parameters, and deriving the engine's values
 // from each of them.
-#include <cstdio>
-
 #include "engine/pickup_tone.h"
-#include "shell/plugin.h"
+#include "core/instrument_core.h"
 
 namespace {
 
@@ -23,21 +21,21 @@ void store(std::atomic<float>& field, float value) { field.store(value, std::mem
 
 }  // namespace
 
-void CPlugin::setParameter(int32_t index, float value) {
+void InstrumentCore::setParameter(int32_t index, float value) {
     if (index < 0 || index >= kNumParams) return;
     programs[getProgram()].values[index].store(value, std::memory_order_relaxed);
     // Hosts restore a saved plug-in's values before its first resume, which derives
     // them all from the current program; until then there is nothing to derive.
     if (engineReady.load(std::memory_order_acquire)) deriveEngineValues(index, value);
-    if (editor) editor->setParameter(index, value);
+    changedParameters.fetch_or(1u << index, std::memory_order_release);
 }
 
-float CPlugin::getParameter(int32_t index) {
+float InstrumentCore::getParameter(int32_t index) const {
     if (index < 0 || index >= kNumParams) return 0.0f;
     return programs[getProgram()].values[index].load(std::memory_order_relaxed);
 }
 
-void CPlugin::deriveEngineValues(int32_t index, float x) {
+void InstrumentCore::deriveEngineValues(int32_t index, float x) {
     EngineControls& c = controls;
     switch (index) {
     case kBrilliant: store(c.brilliantGain, x > 0 ? 1.1f : 0.0f); break;
@@ -101,21 +99,4 @@ void CPlugin::deriveEngineValues(int32_t index, float x) {
     case kPhaserManual: store(c.phaserCenter, phaserCenterFor(unitRange(x))); break;
     default: break;
     }
-}
-
-void CPlugin::getParameterName(int32_t index, char* text) {
-    snprintf(text, kVstMaxProgNameLen, "%s", index >= 0 && index < kNumParams ? kParameterInfo[index].name : "");
-}
-
-void CPlugin::getParameterLabel(int32_t index, char* label) {
-    snprintf(label, kVstMaxProgNameLen, "%s", index >= 0 && index < kNumParams ? kParameterInfo[index].label : "");
-}
-
-void CPlugin::getParameterDisplay(int32_t index, char* text) {
-    // "%f" of a huge value runs to dozens of characters; the dispatcher hands the host
-    // no more than its buffer holds.
-    if (index >= 0 && index < kNumParams)
-        snprintf(text, 64, "%f", getParameter(index));
-    else
-        text[0] = 0;
 }

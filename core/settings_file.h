@@ -5,7 +5,7 @@
 #include <istream>
 #include <string>
 
-#include "shell/global_settings.h"
+#include "core/global_settings.h"
 
 std::string formatSettings(const GlobalSettings& settings);
 

@@ -4,7 +4,7 @@
 // the host's block size.
 #include <cmath>
 
-#include "shell/plugin.h"
+#include "core/instrument_core.h"
 
 namespace {
 
@@ -26,29 +26,17 @@ double power(double x, int32_t n) {
 
 }  // namespace
 
-int32_t CPlugin::processEvents(VstEvents* events) {
-    if (!events || events->numEvents <= 0) return 1;
-    const bool ready = engineReady.load(std::memory_order_acquire);
-    // Hosts put as many slots after the header as there are events, more than the two
-    // the record declares: index them through a pointer, not the declared array.
-    VstEvent* const* list = events->events;
-    for (int32_t i = 0; i < events->numEvents; ++i) {
-        const VstEvent* event = list[i];
-        if (!event || event->type != kVstMidiType) continue;
-        const auto* midi = reinterpret_cast<const VstMidiEvent*>(event);
-        const uint8_t bytes[3] = {(uint8_t)midi->midiData[0], (uint8_t)midi->midiData[1], (uint8_t)midi->midiData[2]};
-        if (!ready) {
-            // Before the first resume nothing plays and no value changes; a learn
-            // waiting for a controller still takes it.
-            if ((bytes[0] & 0xF0) == 0xB0) learnController(bytes[1]);
-            continue;
-        }
-        if (!midiQueue.push(midi->deltaFrames, bytes)) playAtOnce(bytes);
+void InstrumentCore::queueMidi(int32_t frame, const uint8_t bytes[3]) {
+    if (!engineReady.load(std::memory_order_acquire)) {
+        // Before the first resume nothing plays and no value changes; a learn waiting
+        // for a controller still takes it.
+        if ((bytes[0] & 0xF0) == 0xB0) learnController(bytes[1]);
+        return;
     }
-    return 1;
+    if (!midiQueue.push(frame, bytes)) playAtOnce(bytes);
 }
 
-void CPlugin::playAtOnce(const uint8_t bytes[3]) {
+void InstrumentCore::playAtOnce(const uint8_t bytes[3]) {
     // Notes need the voices, which only one thread touches at a time; while a rebuild
     // holds them the notes are dropped (the rebuild silences every voice anyway).
     bool haveVoices = !engineBusy.test_and_set(std::memory_order_acquire);
@@ -58,12 +46,12 @@ void CPlugin::playAtOnce(const uint8_t bytes[3]) {
     engineBusy.clear(std::memory_order_release);
 }
 
-void CPlugin::playQueuedWithoutVoices() {
+void InstrumentCore::playQueuedWithoutVoices() {
     for (int32_t i = 0; i < midiQueue.count; ++i) handleMidiEvent(midiQueue.events[i].bytes, false);
     midiQueue.clear();
 }
 
-void CPlugin::handleMidiEvent(const uint8_t bytes[3], bool haveVoices) {
+void InstrumentCore::handleMidiEvent(const uint8_t bytes[3], bool haveVoices) {
     uint8_t status = bytes[0], d1 = bytes[1], d2 = bytes[2];
     // Keys are 8-bit: a transpose below note 0 wraps to 232 and up, which no key plays.
     int32_t key = (uint8_t)((d1 & 0x7F) + transposeSemitones.load(std::memory_order_relaxed));
@@ -93,7 +81,7 @@ void CPlugin::handleMidiEvent(const uint8_t bytes[3], bool haveVoices) {
     }
 }
 
-void CPlugin::handleController(int32_t controller, int32_t value) {
+void InstrumentCore::handleController(int32_t controller, int32_t value) {
     if (controller == 0 || controller == kResetControllers) return;
     if (controller == kAllSoundOff || controller == kAllNotesOff) {
         if (value == 0 && isEngineReady()) releaseAllNotes();
@@ -105,7 +93,7 @@ void CPlugin::handleController(int32_t controller, int32_t value) {
         if (settings.controllerMap[j].load(std::memory_order_relaxed) == controller) setParameter(j, parameterValue);
 }
 
-void CPlugin::learnController(int32_t controller) {
+void InstrumentCore::learnController(int32_t controller) {
     if (controller == 0 || controller == kResetControllers || controller == kAllSoundOff || controller == kAllNotesOff)
         return;
     // The editor publishes the target before the flag, so the target read after
@@ -116,7 +104,7 @@ void CPlugin::learnController(int32_t controller) {
     learnArmed.store(false, std::memory_order_relaxed);
 }
 
-void CPlugin::buildVelocityTable() {
+void InstrumentCore::buildVelocityTable() {
     int32_t n = settings.velocityCurve.load(std::memory_order_relaxed);
     for (int32_t v = 0; v < 128; ++v) {
         int32_t mapped = v;
@@ -129,7 +117,7 @@ void CPlugin::buildVelocityTable() {
     }
 }
 
-void CPlugin::applyTranspose() {
+void InstrumentCore::applyTranspose() {
     switch (settings.transpose.load(std::memory_order_relaxed)) {
     case 1: transposeSemitones = 0; break;
     case 2: transposeSemitones = -12; break;

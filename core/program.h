@@ -3,7 +3,7 @@
 
 #include <atomic>
 
-#include "shell/parameters.h"
+#include "core/parameters.h"
 
 constexpr int kProgramNameSize = 24;  // 23 visible characters and the terminating NUL
 

@@ -1,4 +1,4 @@
-#include "shell/settings_file.h"
+#include "core/settings_file.h"
 
 #include <climits>
 #include <cstring>
@@ -8,7 +8,7 @@
 #include "platform/file_contents.h"
 #include "platform/module_path.h"
 #include "platform/text_line_end.h"
-#include "shell/plugin.h"
+#include "core/instrument_core.h"
 
 namespace {
 
@@ -110,12 +110,13 @@ std::string settingsFileNameFor(const std::string& modulePath) {
     return folder + kPathSeparator + name + ".dat";
 }
 
-void CPlugin::makeSettingsPath() {
+std::string settingsPathForModule(const std::string& fallbackName) {
     std::string module = thisModulePath();
-    settingsPath = settingsFileNameFor(module.empty() ? std::string("Quibo.so") : module);
+    return settingsFileNameFor(module.empty() ? fallbackName : module);
 }
 
-void CPlugin::loadSettings() {
+void InstrumentCore::loadSettings() {
+    if (settingsPath.empty()) return;
     // Beside the module first. Where that folder cannot be written (a system-wide
     // install) every save went to the user's folder, so a file there is the newer one.
     std::string beside = settingsPath;
@@ -133,7 +134,8 @@ void CPlugin::loadSettings() {
     }
 }
 
-void CPlugin::saveSettings() {
+void InstrumentCore::saveSettings() {
+    if (settingsPath.empty()) return;
     std::string contents = formatSettings(settings);
     if (replaceFileAtomically(settingsPath, contents)) return;
     std::string fallback = userSettingsPath(settingsPath);

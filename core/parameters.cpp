@@ -1,4 +1,4 @@
-#include "shell/parameters.h"
+#include "core/parameters.h"
 
 // clang-format off
 const ParameterInfo kParameterInfo[kNumParams] = {
