@@ -82,8 +82,8 @@ private:
     void loop() {
         for (size_t i = 0; i < plugins.size(); ++i) {
             // Wine's screen is 1024 x 768 here: two windows fit above each other, and a
-            // third lies at the right edge with its tone tabs on the screen.
-            int x = i < 2 ? 20 : 760, y = i < 2 ? 30 + 370 * int(i) : 200;
+            // third covers the right part of the second, leaving its tone tabs in sight.
+            int x = i < 2 ? 20 : 300, y = i < 2 ? 30 + 370 * int(i) : 430;
             auto window = HostWindow::create("host " + std::to_string(i), kEditorWidth, kEditorHeight, x, y);
             if (!window) break;
             plugins[i]->dispatch(effEditOpen, 0, 0, window->handle());
@@ -216,7 +216,7 @@ protected:
     }
 
     // Both ways of reading the window back must give the offscreen picture (only the
-    // printed one for a window that lies partly off the screen).
+    // printed one for a window that another covers in part).
     void expectPicture(const PixelImage& expected, const std::string& name, size_t i = 0, bool onScreen = true) {
         moveTo(kRestingSpot, i);
         std::this_thread::sleep_for(150ms);
@@ -293,7 +293,6 @@ TEST_F(EditorWin32, OptionsMenuDismissesWithEscapeAndItsTuningIsHeard) {
     MenuPage page = layoutMenuPage(top, {0, 34}, *measure);
     const CRect& tuningRow = page.rows[2];
     MenuPage sub = layoutMenuPage(tuning, {page.bounds.right - 2, tuningRow.top - 2}, *measure);
-    const CRect& a443 = sub.rows[6];
 
     auto pitchOfA = [&] {
         constexpr uint8_t kNoteA = 81;  // the reference A with no transpose
@@ -301,10 +300,22 @@ TEST_F(EditorWin32, OptionsMenuDismissesWithEscapeAndItsTuningIsHeard) {
         StereoBuffer out = render(*plugin, 22050);
         sendMidi(*plugin, 0x80, kNoteA, 0);
         render(*plugin, 44100);
-        return measurePitch(out.left, 6615, 13230, 44100, 441.5);
+        return measurePitch(out.left, 6615, 13230, 44100, 440.0);
     };
-    EXPECT_NEAR(cents(pitchOfA(), 440.0), 0.0, 4.0);
+    auto chooseTuning = [&](int entry) {
+        const CRect& row = sub.rows[size_t(entry)];
+        click(kWrench);
+        moveTo({20, tuningRow.top + tuningRow.height() / 2});
+        moveTo({row.left + 20, row.top + row.height() / 2});
+        click({row.left + 20, row.top + row.height() / 2});
+        std::string saved = "Tuning=" + std::to_string(entry + 1);
+        EXPECT_TRUE(waitFor([&] { return readFile(instrument->settingsPath()).find(saved) != std::string::npos; }))
+            << saved;
+    };
 
+    // The help line stays blank while the pointer is over no control, as here and on the menu's way.
+    moveTo(kRestingSpot);
+    std::this_thread::sleep_for(150ms);
     PixelImage before;
     ASSERT_TRUE(captureFromScreen(host->editorWindow(0), before));
     click(kWrench);
@@ -320,12 +331,10 @@ TEST_F(EditorWin32, OptionsMenuDismissesWithEscapeAndItsTuningIsHeard) {
         return captureFromScreen(host->editorWindow(0), now) && differingPixels(now, before) == 0;
     })) << "Escape left the menu up";
 
-    click(kWrench);
-    moveTo({20, tuningRow.top + tuningRow.height() / 2});
-    moveTo({a443.left + 20, a443.top + a443.height() / 2});
-    click({a443.left + 20, a443.top + a443.height() / 2});
-    EXPECT_TRUE(waitFor([&] { return readFile(instrument->settingsPath()).find("Tuning=7") != std::string::npos; }));
-    EXPECT_NEAR(cents(pitchOfA(), 443.0), 0.0, 4.0);
+    for (int entry : {0, 6}) {
+        chooseTuning(entry);
+        EXPECT_NEAR(cents(pitchOfA(), 437.0 + entry), 0.0, 4.0) << "A=" << 437 + entry;
+    }
 }
 
 TEST_F(EditorWin32, AboutPanelOpensOnTheLogoAndClosesOnItself) {
@@ -377,16 +386,16 @@ TEST_F(EditorWin32, SeveralInstancesAndBothDllsHaveTheirEditorsOpenAtOnce) {
     EXPECT_NE(windowClassName(host->editorWindow(0)), windowClassName(host->editorWindow(2)));
 
     OffscreenEditor reference;
-    for (size_t i = 0; i < 3; ++i) expectPicture(reference.picture(), "instance-" + std::to_string(i), i, i < 2);
+    for (size_t i = 0; i < 3; ++i) expectPicture(reference.picture(), "instance-" + std::to_string(i), i, i == 0);
 
     // Closing the first editor leaves the class to the second, which still answers.
+    // (A click raises its window: the third, on top, is clicked first.)
     host->run([&] { plugin->dispatch(effEditClose); });
+    click(kBrilliantTab, 2);
+    EXPECT_TRUE(waitFor([&] { return effect->getParameter(kBrilliant) == 0.0f; }));
     click(kBrilliantTab, 1);
     EXPECT_TRUE(waitFor([&] { return second->getParameter(kBrilliant) == 0.0f; }));
     EXPECT_EQ(plugin->getParameter(kBrilliant), 1.0f);
-    EXPECT_EQ(effect->getParameter(kBrilliant), 1.0f);
-    click(kBrilliantTab, 2);
-    EXPECT_TRUE(waitFor([&] { return effect->getParameter(kBrilliant) == 0.0f; }));
 }
 
 TEST_F(EditorWin32, WindowHandlesTheMouseAndRedrawsWhenTheHostNeverIdles) {
