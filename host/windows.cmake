@@ -1,6 +1,7 @@
 # quibo-render and the host tests for Windows.
-# Only the editor's readout numbers come from the engine; it needs nothing else.
-target_link_libraries(quibo-render PRIVATE quibo_host quibo_engine)
+# Only the editor's readout numbers come from the engine; the editor's window is a
+# top-level window of the desktop library.
+target_link_libraries(quibo-render PRIVATE quibo_host quibo_engine quibo_desktop)
 # The instrument from this build tree is the default plug-in.
 if(TARGET Quibo)
   target_compile_definitions(quibo-render PRIVATE QUIBO_DEFAULT_PLUGIN="$<TARGET_FILE:Quibo>")
@@ -37,4 +38,15 @@ if(QUIBO_BUILD_TESTS)
     PASS_REGULAR_EXPRESSION "demo.wav: 10.50 s, peak -[0-9.]+ dBFS")
   set_tests_properties(quibo_render_demo_QuiboFX PROPERTIES TIMEOUT 60 FIXTURES_REQUIRED demo_render
     PASS_REGULAR_EXPRESSION "demo-effect.wav: 10.50 s, peak -[0-9.]+ dBFS")
+endif()
+
+# quibo-render.exe --gui: the editor in a window of its own for a second, then closed.
+# Wine needs an X display for it (scripts/test_windows.sh starts one); without one the
+# test is skipped.
+if(QUIBO_BUILD_TESTS AND TARGET Quibo)
+  add_test(NAME quibo_render_gui
+    COMMAND sh -c "test -n \"$DISPLAY\" || exit 77; exec \"$@\"" quibo_render_gui
+            ${CMAKE_SOURCE_DIR}/cmake/wine-run.sh $<TARGET_FILE:quibo-render> --gui --gui-seconds 1 $<TARGET_FILE:Quibo>)
+  set_tests_properties(quibo_render_gui PROPERTIES TIMEOUT 60 RUN_SERIAL TRUE SKIP_RETURN_CODE 77
+    PASS_REGULAR_EXPRESSION "^window 0x[0-9a-f]+\n$")
 endif()

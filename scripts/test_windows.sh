@@ -25,7 +25,13 @@ scenes="$(pwd)/$linux_build/linux-editor-scenes"
 # The prefix lives outside the clone; the persistent wineserver ends with this script.
 prefix="${WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/quibo-wine}"
 WINEPREFIX="$prefix" scripts/wine_prefix.sh >/dev/null
-trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true' EXIT
+# One X server for the editor tests of both bitnesses; wine opens every window on it.
+display_file="$(mktemp)"
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$display_file" 2>/dev/null &
+xvfb=$!
+trap 'WINEPREFIX="$prefix" wineserver -k 2>/dev/null || true; kill "$xvfb" 2>/dev/null || true; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do grep -q . "$display_file" && break; sleep 0.1; done
+export DISPLAY=":$(head -n 1 "$display_file")"
 
 # One bitness after the other: they share the wineserver.
 for target in win32:i686 win64:x86_64; do
@@ -37,5 +43,9 @@ for target in win32:i686 win64:x86_64; do
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON -DQUIBO_LINUX_RENDERS="$renders" \
     -DQUIBO_LINUX_SCENES="$scenes" >/dev/null
   cmake --build "$dir" -j"$jobs"
+  # The first window starts wine's desktop process, which keeps the output it inherits
+  # open: let that be /dev/null rather than CTest's pipe.
+  WINEPREFIX="$prefix" cmake/wine-run.sh "$dir/host/quibo-render.exe" --gui --gui-seconds 0.2 "$dir/Quibo.dll" \
+    >/dev/null 2>&1 </dev/null || true
   (cd "$dir" && ctest --output-on-failure -j"$jobs")
 done

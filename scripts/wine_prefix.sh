@@ -16,4 +16,7 @@ fi
 # (A server that is already running answers with an error, and serves as well.)
 wineserver -p >/dev/null 2>&1 </dev/null || true
 timeout 60 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 </dev/null
+# Without a window manager (Xvfb), a managed top-level window makes every
+# DestroyWindow wait two seconds for an answer that never comes.
+timeout 60 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1 </dev/null
 echo "$WINEPREFIX"

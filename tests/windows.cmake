@@ -78,3 +78,14 @@ foreach(plugin Quibo QuiboFX)
     COMMAND sh ${CMAKE_CURRENT_SOURCE_DIR}/windows/check_dll_interface.sh ${CMAKE_OBJDUMP} ${QUIBO_STRINGS}
             $<TARGET_FILE:${plugin}> ${PROJECT_VERSION})
 endforeach()
+
+# The editor of the real DLLs in Win32 windows under wine, driven through the system's
+# input queue and compared with the kit's offscreen pictures drawn in this process.
+# They need an X display for wine (scripts/test_windows.sh starts one) and move the
+# one mouse pointer of the desktop, so they never run beside each other.
+add_executable(editor_win32_tests windows/editor_win32_test.cpp)
+target_link_libraries(editor_win32_tests PRIVATE quibo_plugin_fixture quibo_shell_instrument quibo_editor
+  quibo_desktop GTest::gtest_main)
+target_compile_definitions(editor_win32_tests PRIVATE QUIBO_ARTEFACT_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+add_dependencies(editor_win32_tests Quibo QuiboFX)
+gtest_discover_tests(editor_win32_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120 RUN_SERIAL TRUE)

@@ -4,12 +4,21 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/gui/aeff_gui_editor.h"
 #include "platform/gui/offscreen_window.h"
 #include "platform/gui/png_codec.h"
 
 namespace {
 
-[[maybe_unused]] bool offscreenRequested() {
+std::unique_ptr<WindowBackend> createSystemWindow(void* parentWindow, int width, int height) {
+#ifdef _WIN32
+    return createWin32Window(parentWindow, width, height);
+#else
+    return createX11Window(parentWindow, width, height);
+#endif
+}
+
+bool offscreenRequested() {
     const char* env = std::getenv("QUIBO_GUI_OFFSCREEN");
     return env && std::strcmp(env, "1") == 0;
 }
@@ -18,10 +27,10 @@ namespace {
 
 CFrame::CFrame(const CRect& size, void* parentWindow, AEffGUIEditor* editor)
     : size(size), editor(editor), image(size.width(), size.height()) {
-#ifndef _WIN32
-    if (parentWindow && !offscreenRequested()) backend = createX11Window(parentWindow, size.width(), size.height());
-#endif
-    if (!backend) {
+    if (parentWindow && !offscreenRequested()) backend = createSystemWindow(parentWindow, size.width(), size.height());
+    if (backend) {
+        backend->setIdleRequest([this] { idleForWindow(); });
+    } else {
         auto window = std::make_unique<OffscreenWindow>();
         offscreen = window.get();
         backend = std::move(window);
@@ -112,6 +121,16 @@ void CFrame::idle() {
     for (const MouseEvent& event : events) dispatch(event);
     redrawDirty();
     insideIdle = false;
+}
+
+void CFrame::idleForWindow() {
+    // A pass already under way (the window's request can come from a message loop
+    // inside it) finishes on its own.
+    if (insideIdle || insideWindowIdle) return;
+    insideWindowIdle = true;
+    if (editor) editor->idle();
+    else idle();
+    insideWindowIdle = false;
 }
 
 CView* CFrame::viewAt(CPoint where) const {

@@ -55,6 +55,9 @@ public:
     void idle();
     void redrawDirty();
     bool isInsideIdle() const { return insideIdle; }
+    // The window's own pass when the host's idle calls are late: the editor's whole
+    // idle, as if the host had called it.
+    void idleForWindow();
     bool onWheel(float distance);
     bool onArrowKey(int direction, int32_t modifiers);
 
@@ -81,4 +84,5 @@ private:
     CView* trackingView = nullptr;
     CRect dirtyArea;
     bool insideIdle = false;
+    bool insideWindowIdle = false;
 };

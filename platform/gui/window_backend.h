@@ -1,9 +1,11 @@
 // What the frame needs from a window system: the pointer and buttons right now, the
 // mouse events since the last look, a way to show the frame's pixels, and pop-up
-// menus. The X11 window and the offscreen window (tests, no display) implement it.
+// menus. The X11 window, the Win32 window and the offscreen window (tests, no display)
+// implement it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -37,7 +39,12 @@ public:
     virtual void takeEvents(std::vector<MouseEvent>& events, bool& exposed) = 0;
     virtual void present(const PixelImage& image, const CRect& area) = 0;
     virtual MenuChoice runMenu(COptionMenu& menu, CPoint where) = 0;
+    // A window whose events arrive between the host's idle calls (Win32) runs an idle
+    // pass of its own through this when the host's passes are late or missing.
+    virtual void setIdleRequest(std::function<void()>) {}
 };
 
 // A child of the host's X11 window; null when there is no display to open.
 std::unique_ptr<WindowBackend> createX11Window(void* parentWindow, int width, int height);
+// A child of the host's HWND; null when the window cannot be made.
+std::unique_ptr<WindowBackend> createWin32Window(void* parentHwnd, int width, int height);
