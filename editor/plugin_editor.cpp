@@ -5,7 +5,6 @@
 #include "editor/editor_layout.h"
 #include "editor/help_texts.h"
 #include "editor/readout_text.h"
-#include "shell/plugin.h"
 
 namespace {
 
@@ -52,20 +51,15 @@ CControl* makeControl(const ControlLayout& c, CControlListener* listener, const 
 
 }  // namespace
 
-CPluginEditor::CPluginEditor(CPlugin* plugin) : AEffGUIEditor(plugin) {
+CPluginEditor::CPluginEditor(InstrumentLink& link) : link(link) {
     backgroundBitmap = new CBitmap(kBmpBackground);
-    rect.top = 0;
-    rect.left = 0;
-    rect.bottom = int16_t(kEditorHeight);
-    rect.right = int16_t(kEditorWidth);
+    rect = CRect(0, 0, kEditorWidth, kEditorHeight);
 }
 
 CPluginEditor::~CPluginEditor() {
     if (frame) close();
     if (backgroundBitmap) backgroundBitmap->forget();
 }
-
-CPlugin* CPluginEditor::plugin() const { return static_cast<CPlugin*>(effect); }
 
 bool CPluginEditor::open(void* parentWindow) {
     AEffGUIEditor::open(parentWindow);
@@ -113,8 +107,8 @@ bool CPluginEditor::open(void* parentWindow) {
     createOptionsMenu();
     setKnobMode(kLinearMode);
 
-    // Re-selecting the current program pushes every value into the controls.
-    plugin()->setProgram(plugin()->getProgram());
+    // Every value goes into the controls.
+    link.markAllChanged();
     applyPendingChanges();
     return true;
 }
@@ -123,15 +117,15 @@ void CPluginEditor::createOptionsMenu() {
     struct Submenu {
         int32_t tag;
         const char* title;
-        std::atomic<int32_t>* option;
+        EditorOption option;
         std::initializer_list<const char*> entries;
     };
-    GlobalSettings& s = plugin()->settings;
     const Submenu submenus[] = {
-        {kTagTuningMenu, "Global Tuning", &s.tuning,
+        {kTagTuningMenu, "Global Tuning", EditorOption::Tuning,
          {"A=437 Hz", "A=438 Hz", "A=439 Hz", "A=440 Hz", "A=441 Hz", "A=442 Hz", "A=443 Hz"}},
-        {kTagVelocityMenu, "Velocity Curve", &s.velocityCurve, {"Linear", "Natural", "Hard", "Very Hard"}},
-        {kTagTransposeMenu, "Octave Transpose", &s.transpose, {"One Octave UP", "No Transpose", "One Octave DOWN"}},
+        {kTagVelocityMenu, "Velocity Curve", EditorOption::VelocityCurve, {"Linear", "Natural", "Hard", "Very Hard"}},
+        {kTagTransposeMenu, "Octave Transpose", EditorOption::Transpose,
+         {"One Octave UP", "No Transpose", "One Octave DOWN"}},
     };
     optionsMenu = new COptionMenu(kOptionsMenuRect, this, kTagOptionsMenu, nullptr, nullptr,
                                   kNoDrawStyle | kNoTextStyle | k3DIn);
@@ -141,7 +135,7 @@ void CPluginEditor::createOptionsMenu() {
         auto* submenu = new COptionMenu(CRect(), this, m.tag, nullptr, nullptr, kCheckStyle | k3DIn);
         optionsMenu->addEntry(submenu, m.title);
         for (const char* entry : m.entries) submenu->addEntry(entry);
-        submenu->setValue(float(m.option->load(std::memory_order_relaxed) - 1));
+        submenu->setValue(float(link.option(m.option) - 1));
         submenu->forget();  // the options menu holds it
     }
     frame->addView(optionsMenu);
@@ -166,10 +160,10 @@ void CPluginEditor::close() {
 void CPluginEditor::applyPendingChanges() {
     // Whichever thread set a parameter (the audio thread included) only marked it in the
     // core; the control takes the value here.
-    uint32_t changed = plugin()->getCore().takeChangedParameters();
+    uint32_t changed = link.takeChangedParameters();
     for (int32_t i = 0; i < kNumParams; ++i) {
         if (!(changed & (1u << i))) continue;
-        float value = plugin()->getParameter(i);
+        float value = link.parameter(i);
         paramControls[i]->setValue(value);
         if (i == kDriveOn) driveLed->setValue(value);
         if (i == kPhaserOn) phaserLed->setValue(value);
@@ -190,17 +184,20 @@ void CPluginEditor::valueChanged(CDrawContext*, CControl* control) {
     int32_t tag = control->getTag();
     float value = control->getValue();
     char text[64];
-    float pickupCD = plugin()->getParameter(kPickupCD);
-    if (formatReadout(tag, value, pickupCD, plugin()->getHostTempo(), text, sizeof text)) showReadout(text);
+    float pickupCD = link.parameter(kPickupCD);
+    if (formatReadout(tag, value, pickupCD, link.hostTempo(), text, sizeof text)) showReadout(text);
     if (tag == kDriveOn) driveLed->setValue(value);
     if (tag == kPhaserOn) phaserLed->setValue(value);
     if (tag == kTagTuningMenu || tag == kTagVelocityMenu || tag == kTagTransposeMenu)
         applyOptionChoice(tag, int32_t(value));
-    // The plug-in's own setParameter, not the automation path: the host learns of the
-    // change through the begin/end of the gesture.
-    if (tag >= 0 && tag < kNumParams) plugin()->setParameter(tag, value);
+    // Not the automation path: the host learns of the change through the gesture.
+    if (tag >= 0 && tag < kNumParams) link.setParameter(tag, value);
     control->setDirty();
 }
+
+void CPluginEditor::beginEdit(int32_t tag) { link.beginGesture(tag); }
+
+void CPluginEditor::endEdit(int32_t tag) { link.endGesture(tag); }
 
 void CPluginEditor::idle() {
     if (!frame || !frame->isOpen()) return;
@@ -231,7 +228,7 @@ void CPluginEditor::updateHelpLine(CPoint where) {
         }
         return;
     }
-    if (plugin()->learnArmed.load(std::memory_order_acquire)) {
+    if (link.isLearning()) {
         helpLine->setText(kLearnPrompt);
         frame->setDirty();
         helpLine->setValue(1.0f);

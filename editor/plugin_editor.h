@@ -6,19 +6,21 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/gui/gui_kit.h"
 #include "core/parameters.h"
-
-class CPlugin;
+#include "editor/instrument_link.h"
+#include "platform/gui/gui_kit.h"
 
 class CPluginEditor : public AEffGUIEditor, public CControlListener {
 public:
-    explicit CPluginEditor(CPlugin* plugin);
+    // The editor of whichever plug-in `link` leads to; the link must outlive it.
+    explicit CPluginEditor(InstrumentLink& link);
     ~CPluginEditor() override;
 
     bool open(void* parentWindow) override;
     void close() override;
     void idle() override;
+    void beginEdit(int32_t tag) override;
+    void endEdit(int32_t tag) override;
     void valueChanged(CDrawContext* context, CControl* control) override;
 
     // For tests and for the host tool: the views of the open window.
@@ -31,8 +33,10 @@ public:
     COptionMenu* getOptionsMenu() const { return optionsMenu; }
     bool isReadoutVisible() const { return readoutVisible; }
 
+protected:
+    void hostIdle() override { link.hostIdle(); }
+
 private:
-    CPlugin* plugin() const;
     void createControls();
     void createOptionsMenu();
     void applyPendingChanges();
@@ -41,6 +45,7 @@ private:
     void openLearnMenu(int32_t index);
     void applyOptionChoice(int32_t tag, int32_t entry);
 
+    InstrumentLink& link;
     CBitmap* backgroundBitmap = nullptr;
     CControl* paramControls[kNumParams] = {};
     CMovieBitmap* driveLed = nullptr;

@@ -9,6 +9,8 @@
 
 #if QUIBO_HAS_EDITOR
 #include "editor/plugin_editor.h"
+#include "platform/vst2/vst_editor.h"
+#include "shell/vst_instrument_link.h"
 #endif
 
 namespace {
@@ -40,14 +42,19 @@ CPlugin::CPlugin(audioMasterCallback audioMaster)
     setUniqueID(kUniqueId);
 
 #if QUIBO_HAS_EDITOR
-    // The editor registers itself with setEditor, which also announces it to the host.
-    new CPluginEditor(this);
+    // The host-facing editor registers itself with setEditor, which also announces it
+    // to the host.
+    editorLink = std::make_unique<VstInstrumentLink>(*this);
+    auto owned = std::make_unique<CPluginEditor>(*editorLink);
+    pluginEditor = owned.get();
+    new VstEditor(this, std::move(owned));
 #endif
 }
 
 CPlugin::~CPlugin() {
     delete editor;
     setEditor(nullptr);
+    pluginEditor = nullptr;
 }
 
 void CPlugin::suspend() {}
@@ -97,10 +104,8 @@ bool CPlugin::currentTempo(double* bpm) {
     return true;
 }
 
-void CPlugin::setParameter(int32_t index, float value) {
-    core.setParameter(index, value);
-    if (editor && index >= 0 && index < kNumParams) editor->setParameter(index, value);
-}
+// The editor takes the change from the core at its next idle pass.
+void CPlugin::setParameter(int32_t index, float value) { core.setParameter(index, value); }
 
 float CPlugin::getParameter(int32_t index) { return core.getParameter(index); }
 

@@ -2,6 +2,7 @@
 // host's calls to the instrument core and back, and owning the editor.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/instrument_core.h"
@@ -46,6 +47,8 @@ public:
     int32_t getPlugCategory() override;
 
     InstrumentCore& getCore() { return core; }
+    // The editor inside the host's editor interface; null in a build without one.
+    class CPluginEditor* getPluginEditor() { return pluginEditor; }
 
     // The core's options, learn and voice operations, as the editor and tests reach them.
     void loadSettings() { core.loadSettings(); }
@@ -65,6 +68,8 @@ private:
     bool currentTempo(double* bpm) override;
 
     InstrumentCore core;
+    std::unique_ptr<class InstrumentLink> editorLink;
+    class CPluginEditor* pluginEditor = nullptr;  // owned by the host-facing editor
 
 public:
     GlobalSettings& settings = core.settings;

@@ -1,45 +1,48 @@
-// The editor as the host sees it, on top of the kit: it owns the frame while the
-// window is open, answers the size from constants (no window system is touched
-// before open), runs the frame's idle and passes edit gestures to the plug-in.
+// The editor as the kit sees it, whatever plug-in format carries it: it owns the frame
+// while the window is open, knows its size without touching a window system, runs the
+// frame's idle, and hands edit gestures and the host's idle to whoever derives from it.
+// Each plug-in format wraps it in that format's editor interface.
 #pragma once
 
 #include <chrono>
 #include <cstdint>
 
 #include "platform/gui/frame.h"
-#include "platform/vst2/aeff_editor.h"
 
-class AudioEffect;
-
-class AEffGUIEditor : public AEffEditor {
+class AEffGUIEditor {
 public:
-    // Registers itself with the plug-in as its editor.
-    explicit AEffGUIEditor(AudioEffect* effect);
-    ~AEffGUIEditor() override;
+    AEffGUIEditor() = default;
+    virtual ~AEffGUIEditor();
+    AEffGUIEditor(const AEffGUIEditor&) = delete;
+    AEffGUIEditor& operator=(const AEffGUIEditor&) = delete;
 
-    bool getRect(ERect** rect) override;
-    bool open(void* parentWindow) override;
-    void close() override;
-    bool isOpen() override { return frame != nullptr; }
-    void idle() override;
-    bool onKeyDown(VstKeyCode& key) override;
-    bool onWheel(float distance) override;
-    bool setKnobMode(int32_t mode) override;
+    // The window's size, known before it opens.
+    const CRect& getRect() const { return rect; }
+    virtual bool open(void* parentWindow);
+    virtual void close();
+    bool isOpen() const { return frame != nullptr; }
+    virtual void idle();
+    // +1 for up or right, -1 for down or left.
+    bool onArrowKey(int direction, int32_t modifiers);
+    bool onWheel(float distance);
+    void setKnobMode(int32_t mode) { knobMode = mode; }
+    int32_t getKnobMode() const { return knobMode; }
 
-    // The plug-in tells the editor about a parameter change (possibly from its audio thread).
-    void setParameter(int32_t, float) override {}
-    virtual void beginEdit(int32_t index);
-    virtual void endEdit(int32_t index);
+    // A control's gesture begins and ends; the host learns of it through these.
+    virtual void beginEdit(int32_t tag) {}
+    virtual void endEdit(int32_t tag) {}
     // Keeps the host and the window alive during a long mouse gesture: at most every
     // ~50 ms it repaints the window (or runs the editor's idle when called outside an
     // idle pass) and lets the host idle.
-    virtual void doIdleStuff();
+    void doIdleStuff();
 
-    int32_t getKnobMode() const { return knobMode; }
     CFrame* getFrame() const { return frame; }
 
 protected:
-    ERect rect{};
+    // The host's own idle, for a long gesture.
+    virtual void hostIdle() {}
+
+    CRect rect;
     CFrame* frame = nullptr;
 
 private:

@@ -98,13 +98,13 @@ TEST_F(FeedbackTest, SwitchesWithoutReadoutAndTheLedsFollowTheirFootswitches) {
 
 TEST_F(FeedbackTest, ParameterChangesOutsideTheRangeOrWhileClosedChangeNothing) {
     float before = editor->getParamControl(kVolume)->getValue();
-    editor->setParameter(kNumParams, 0.3f);
-    editor->setParameter(-1, 0.3f);
+    plugin->setParameter(kNumParams, 0.3f);
+    plugin->setParameter(-1, 0.3f);
+    plugin->getEditor()->setParameter(kVolume, 0.3f);  // the host's own notice changes nothing either
     idle();
     EXPECT_EQ(editor->getParamControl(kVolume)->getValue(), before);
     editor->close();
     plugin->setParameter(kVolume, 0.77f);
-    editor->setParameter(kVolume, 0.77f);
     editor->idle();  // nothing to do while closed
     openEditor();
     EXPECT_EQ(editor->getParamControl(kVolume)->getValue(), 0.77f);

@@ -45,7 +45,7 @@ protected:
         EditorHost::tempo() = 120.0;
         plugin = std::make_unique<CPlugin>(&EditorHost::callback);
         useDefaultSettings(*plugin);
-        editor = static_cast<CPluginEditor*>(plugin->getEditor());
+        editor = plugin->getPluginEditor();
         ASSERT_NE(editor, nullptr);
         background = new CBitmap(kBmpBackground);
     }

@@ -18,7 +18,7 @@ struct OpenEditor {
         plugin->setSampleRate(48000);
         plugin->resume();
         plugin->setProgram(2);
-        editor = static_cast<CPluginEditor*>(plugin->getEditor());
+        editor = plugin->getPluginEditor();
         editor->open(nullptr);
         window = editor->getFrame()->getOffscreenWindow();
         editor->idle();

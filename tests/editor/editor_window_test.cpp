@@ -7,7 +7,7 @@
 
 TEST_F(EditorTest, SizeIsKnownBeforeOpenAndArtworkHasItsSizes) {
     ERect* rect = nullptr;
-    ASSERT_TRUE(editor->getRect(&rect));
+    ASSERT_TRUE(plugin->getEditor()->getRect(&rect));
     EXPECT_EQ(rect->top, 0);
     EXPECT_EQ(rect->left, 0);
     EXPECT_EQ(rect->bottom, 320);

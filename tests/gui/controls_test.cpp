@@ -134,8 +134,8 @@ TEST_F(KnobGestureTest, StepsAndDefaultValue) {
     const Step steps[] = {
         {"wheel away", [&] { window->turnWheel(1.0f); idle(); }, 0.35f},
         {"wheel with Shift", [&] { press(kShift); window->turnWheel(-1.0f); press(0); idle(); }, 0.34f},
-        {"arrow up", [&] { editor->onKeyDown(up); }, 0.44f},
-        {"arrow down with Shift", [&] { editor->onKeyDown(downShift); }, 0.43f},
+        {"arrow up", [&] { hostEditor->onKeyDown(up); }, 0.44f},
+        {"arrow down with Shift", [&] { hostEditor->onKeyDown(downShift); }, 0.43f},
         {"host wheel", [&] { editor->onWheel(1.0f); }, 0.53f},
         {"Ctrl+click", [&] { press(kControl | kLButton); press(kControl); idle(); }, 0.5f},
     };

@@ -11,6 +11,7 @@
 #include "platform/gui/offscreen_window.h"
 #include "platform/gui/png_codec.h"
 #include "platform/vst2/audio_effect.h"
+#include "platform/vst2/vst_editor.h"
 
 struct HostCall {
     int32_t opcode;
@@ -34,11 +35,12 @@ public:
     void processReplacing(float**, float**, int32_t) override {}
 };
 
+// Its gestures reach the host through the plug-in, as a plug-in's editor's do.
 class KitEditor : public AEffGUIEditor {
 public:
-    explicit KitEditor(AudioEffect* effect) : AEffGUIEditor(effect) {
-        rect = {0, 0, 200, 300};
-    }
+    explicit KitEditor(AudioEffect* effect) : effect(effect) { rect = CRect(0, 0, 300, 200); }
+    void beginEdit(int32_t tag) override { effect->beginEdit(tag); }
+    void endEdit(int32_t tag) override { effect->endEdit(tag); }
     bool open(void* parent) override {
         AEffGUIEditor::open(parent);
         frame = new CFrame(CRect(0, 0, 300, 200), parent, this);
@@ -50,6 +52,9 @@ public:
         frame = nullptr;
         AEffGUIEditor::close();
     }
+
+private:
+    AudioEffect* effect;
 };
 
 struct ListenerLog : CControlListener {
@@ -74,7 +79,8 @@ protected:
     void SetUp() override {
         hostCalls().clear();
         effect = new SilentEffect;
-        editor = new KitEditor(effect);  // the effect owns it from here
+        editor = new KitEditor(effect);
+        hostEditor = new VstEditor(effect, std::unique_ptr<AEffGUIEditor>(editor));  // the effect owns both from here
         editor->open(nullptr);
         frame = editor->getFrame();
         window = frame->getOffscreenWindow();
@@ -104,6 +110,7 @@ protected:
 
     SilentEffect* effect = nullptr;
     KitEditor* editor = nullptr;
+    VstEditor* hostEditor = nullptr;
     CFrame* frame = nullptr;
     OffscreenWindow* window = nullptr;
     ListenerLog log;

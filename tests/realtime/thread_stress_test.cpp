@@ -97,7 +97,7 @@ MenuChoice nextChoice(COptionMenu& menu, int& turn) {
 TEST(ThreadStress, RenderingWhileEveryOtherCallerChangesThePlugIn) {
     CPlugin plugin(&hostCallback);
     AEffect* effect = plugin.getAeffect();
-    auto* editor = static_cast<CPluginEditor*>(plugin.getEditor());
+    auto* editor = plugin.getPluginEditor();
     ASSERT_NE(editor, nullptr);
     effect->dispatcher(effect, effSetSampleRate, 0, 0, nullptr, 48000.0f);
     effect->dispatcher(effect, effSetBlockSize, 0, kBlock, nullptr, 0);

@@ -129,7 +129,7 @@ public:
         useDefaultSettings(plugin);
         plugin.setSampleRate(44100);
         plugin.resume();
-        editor = static_cast<CPluginEditor*>(plugin.getEditor());
+        editor = plugin.getPluginEditor();
         editor->open(nullptr);
         window = editor->getFrame()->getOffscreenWindow();
         moveTo(kRestingSpot);
