@@ -63,6 +63,8 @@ public:
 
     CDrawContext* getDrawContext() { return context.get(); }
     WindowBackend& getBackend() { return *backend; }
+    // The window system's handle of the frame's window; null offscreen.
+    void* nativeWindow() { return backend->nativeWindow(); }
     // Null for a real window.
     OffscreenWindow* getOffscreenWindow() { return offscreen; }
     const PixelImage& getImage() const { return image; }

@@ -57,6 +57,7 @@ public:
     void takeEvents(std::vector<MouseEvent>& events, bool& exposed) override;
     void present(const PixelImage& image, const CRect& area) override;
     MenuChoice runMenu(COptionMenu& menu, CPoint where) override;
+    void* nativeWindow() override { return window; }
     void setIdleRequest(std::function<void()> request) override { idleRequest = std::move(request); }
 
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);

@@ -42,6 +42,8 @@ public:
     // A window whose events arrive between the host's idle calls (Win32) runs an idle
     // pass of its own through this when the host's passes are late or missing.
     virtual void setIdleRequest(std::function<void()>) {}
+    // The window system's handle of the window (an X11 Window id, an HWND); null offscreen.
+    virtual void* nativeWindow() { return nullptr; }
 };
 
 // A child of the host's X11 window; null when there is no display to open.

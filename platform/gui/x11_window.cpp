@@ -112,6 +112,7 @@ public:
     }
 
     MenuChoice runMenu(COptionMenu& menu, CPoint where) override;
+    void* nativeWindow() override { return reinterpret_cast<void*>(uintptr_t(window)); }
 
 private:
     struct Popup {
