@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <unordered_map>
 
@@ -92,8 +93,11 @@ std::unique_ptr<Lv2Instance> Lv2Instance::load(const std::string& bundleFolder, 
                                                std::string* error) {
     std::unique_ptr<Lv2Instance> self(new Lv2Instance());
     World& w = *self->world;
-    // LV2_PATH replaces the default path, so the schemas' folder goes with ours.
-    std::string path = bundleFolder + ":/usr/lib/lv2";
+    // LV2_PATH replaces the default path, so the schemas' folder goes with ours; lilv
+    // takes only absolute folders.
+    std::error_code failed;
+    std::string folder = std::filesystem::absolute(bundleFolder, failed).string();
+    std::string path = folder + ":/usr/lib/lv2";
     setenv("LV2_PATH", path.c_str(), 1);
     w.world = lilv_world_new();
     lilv_world_load_all(w.world);

@@ -10,11 +10,21 @@ for program in 0 1 2 3 4 5 6 7; do
   build/host/quibo-render --plugin build/Quibo.so --demo --program "$program" -o "out/demo-program-$program.wav"
 done
 build/host/quibo-render --plugin build/QuiboFX.so --program 2 --input out/demo-program-0.wav -o out/demo-effect.wav
+# The same through the LV2 bundle, loaded as an LV2 host loads it; the files must match.
+lv2_same=yes
+for program in 0 1 2 3 4 5 6 7; do
+  build/host/quibo-render-lv2 --bundles build/lv2-bundles --demo --preset $((program + 1)) -o "out/lv2-demo-program-$program.wav" >/dev/null
+  cmp -s "out/lv2-demo-program-$program.wav" "out/demo-program-$program.wav" || lv2_same=no
+done
+build/host/quibo-render-lv2 --bundles build/lv2-bundles --effect --preset 3 --input out/demo-program-0.wav -o out/lv2-demo-effect.wav >/dev/null
+cmp -s out/lv2-demo-effect.wav out/demo-effect.wav || lv2_same=no
 echo
 echo "Plug-ins:     $(pwd)/build/Quibo.so  $(pwd)/build/QuiboFX.so"
 echo "Demo renders: $(pwd)/out/demo-program-0.wav ... demo-program-7.wav (one per factory program)"
 echo "              $(pwd)/out/demo-effect.wav (program 0 played through QuiboFX.so with every pedal on)"
-echo "Install for your user: cmake --build build --target install-user   (copies both into ~/.vst)"
+echo "LV2 bundle:   $(pwd)/build/lv2-bundles/Quibo.lv2   (urn:quibo:clavi and urn:quibo:clavi-fx)"
+echo "LV2 renders:  $(pwd)/out/lv2-demo-program-0.wav ... lv2-demo-effect.wav; the same samples as above: $lv2_same"
+echo "Install for your user: cmake --build build --target install-user   (both into ~/.vst, the bundle into ~/.lv2)"
 # The Windows DLLs too, where the cross compilers are installed.
 if command -v i686-w64-mingw32-g++-posix >/dev/null && command -v x86_64-w64-mingw32-g++-posix >/dev/null; then
   echo "Windows:      $(scripts/release_windows.sh)   (x86/ and x64/ pairs, INSTALL.txt)"
