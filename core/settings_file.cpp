@@ -138,6 +138,12 @@ void InstrumentCore::saveSettings() {
     if (settingsPath.empty()) return;
     std::string contents = formatSettings(settings);
     if (replaceFileAtomically(settingsPath, contents)) return;
+    // Where the file is there, whole, in a folder that can be written, the refusal was a
+    // passing one (on Windows, another instance replacing the file just then). A copy
+    // in the user's folder would never be read while that file is there, and would
+    // stand in for it once it is gone.
+    std::string present;
+    if (canWriteFolder(folderOf(settingsPath)) && readFileContents(settingsPath, &present) && !present.empty()) return;
     std::string fallback = userSettingsPath(settingsPath);
     if (fallback.empty() || !makeFolders(folderOf(fallback))) return;
     replaceFileAtomically(fallback, contents);
