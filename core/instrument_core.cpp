@@ -64,8 +64,8 @@ void InstrumentCore::resume() {
         // to the old voices: the new ones take it now, as the options menu would.
         const int32_t chosen = settings.tuning.load(std::memory_order_relaxed);
         if (chosen != tuning) {
-            engine->voices.resetVoices();
-            engine->voices.rebuildVoices(chosen);
+            engine->resetVoices();
+            engine->rebuildVoices(chosen);
         }
     }
     engineReady.store(true, std::memory_order_release);
@@ -129,13 +129,13 @@ void InstrumentCore::releaseAllNotes() { controls.request(kRequestReleaseAll); }
 void InstrumentCore::resetVoices() {
     if (!isEngineReady()) return;
     EngineLock lock(*this);
-    engine->voices.resetVoices();
+    engine->resetVoices();
 }
 
 void InstrumentCore::rebuildVoices() {
     if (!isEngineReady()) return;
     EngineLock lock(*this);
-    engine->voices.rebuildVoices(settings.tuning.load(std::memory_order_relaxed));
+    engine->rebuildVoices(settings.tuning.load(std::memory_order_relaxed));
 }
 
 void InstrumentCore::applyTuning() {

@@ -65,16 +65,16 @@ void InstrumentCore::handleMidiEvent(const uint8_t bytes[3], bool haveVoices) {
         if (velocity > 0)
             engine->noteOn(key, velocity);
         else
-            engine->voices.noteOff(key);
+            engine->noteOff(key);
         break;
     case 0x80:
-        if (haveVoices && key >= kLowestKey) engine->voices.noteOff(key);
+        if (haveVoices && key >= kLowestKey) engine->noteOff(key);
         break;
     case 0xB0:
         handleController(d1, d2);
         break;
     case 0xD0:
-        if (haveVoices) engine->voices.applyChannelPressure(d1);
+        if (haveVoices) engine->applyChannelPressure(d1);
         break;
     default:
         break;

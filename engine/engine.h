@@ -17,10 +17,10 @@ constexpr float kLowestUsableRate = 1000.0f;
 constexpr float kHighestUsableRate = 768000.0f;
 float usableSampleRate(float sampleRate);
 
-struct Engine {
+class Engine {
+public:
     float sampleRate;
     float rateRatio;  // 48000 / sampleRate: coefficients are written for 48 kHz
-    KeyVoices voices;
     PickupToneStage pickupTone;
     Wah wah;
     Overdrive overdrive;
@@ -46,10 +46,19 @@ struct Engine {
     // Allocates everything the engine will ever use; every voice silent.
     Engine(float sampleRate, int32_t tuning);
 
+    // What the instrument does to its voices; the voices themselves are the engine's.
     void noteOn(int32_t key, int32_t velocity) {
         voices.noteOn(key, velocity);
         pickupTone.updateChorusRate(voices.activeKeyCount);
     }
+    void noteOff(int32_t key) { voices.noteOff(key); }
+    void applyChannelPressure(int32_t pressure) { voices.applyChannelPressure(pressure); }
+    // Every voice silent at once, and voices rebuilt for another tuning.
+    void resetVoices() { voices.resetVoices(); }
+    void rebuildVoices(int32_t tuning) { voices.rebuildVoices(tuning); }
+
+    // The engine's own tests look inside.
+    KeyVoices& voicesForTesting() { return voices; }
 
     // Carries out what other threads asked for; run by whoever holds the engine.
     void applyRequests(EngineControls& controls);
@@ -60,6 +69,8 @@ struct Engine {
     void render(const float* input0, const float* input1, float* output0, float* output1, int32_t n);
 
 private:
+    KeyVoices voices;
+
     // Each stage of the line takes its next sample; the phaser's goes out.
     void advanceStages(const float* input0, const float* input1, float* output0, float* output1);
     // The two halves of one step of the line, in this order: the overdrive must pass

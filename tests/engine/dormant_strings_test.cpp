@@ -41,13 +41,13 @@ TEST(DormantStrings, RestingChangesNoSampleOfTheOutput) {
         {7.0, [](Engine& e) { e.noteOn(70, 110); }},  // its ringing reaches the resting strings
         {11.0, [](Engine& e) {
              e.noteOn(81, 90);  // a resting key struck again
-             e.voices.noteOff(76);
+             e.voicesForTesting().noteOff(76);
          }},
         {13.0, [](Engine& e) {
-             e.voices.applyChannelPressure(90);
-             e.voices.applyDamper(0.4f);
+             e.voicesForTesting().applyChannelPressure(90);
+             e.voicesForTesting().applyDamper(0.4f);
          }},
-        {18.0, [](Engine& e) { e.voices.releaseAllNotes(); }},
+        {18.0, [](Engine& e) { e.voicesForTesting().releaseAllNotes(); }},
     };
     // The resting engine renders blocks, so strings also wake in the middle of one; the
     // other renders sample by sample, waking every string first.
@@ -66,33 +66,33 @@ TEST(DormantStrings, RestingChangesNoSampleOfTheOutput) {
             events[next].apply(*stepped);
             ++next;
         }
-        int restingBefore = resting->voices.dormant.count;
+        int restingBefore = resting->voicesForTesting().dormant.count;
         if (start == (int)(17 * kRate)) {
             // A coupling arriving while every string rests (as from the tail of the
             // coupling filters) wakes them in the middle of their resting.
-            allRestingAtNudge = resting->voices.allResting() && restingBefore > 0;
+            allRestingAtNudge = resting->voicesForTesting().allResting() && restingBefore > 0;
             resting->pickupTone.stringCoupling = stepped->pickupTone.stringCoupling = 3e-4f;
         }
         float a[kBlock], b[kBlock];
         resting->render(nullptr, nullptr, a, a, kBlock);
         for (int i = 0; i < kBlock; ++i) {
-            stepped->voices.wakeAll();
+            stepped->voicesForTesting().wakeAll();
             stepped->render(nullptr, nullptr, b + i, b + i, 1);
         }
         for (int i = 0; i < kBlock; ++i) {
             if (firstDifference < 0 && std::memcmp(&a[i], &b[i], sizeof a[i]) != 0) firstDifference = start + i;
             loudest = std::max(loudest, std::fabs(a[i]));
         }
-        if (!event && resting->voices.dormant.count < restingBefore) ++wokenByCoupling;
-        if (start == (int)(17 * kRate)) wokenFromRest = resting->voices.dormant.count < restingBefore;
-        mostResting = std::max(mostResting, resting->voices.dormant.count);
+        if (!event && resting->voicesForTesting().dormant.count < restingBefore) ++wokenByCoupling;
+        if (start == (int)(17 * kRate)) wokenFromRest = resting->voicesForTesting().dormant.count < restingBefore;
+        mostResting = std::max(mostResting, resting->voicesForTesting().dormant.count);
     }
     EXPECT_EQ(firstDifference, -1) << "first differing sample";
     EXPECT_GT(loudest, 0.01f) << "the chain let the strings through";
     EXPECT_GE(mostResting, 5) << "strings came to rest";
     EXPECT_GT(wokenByCoupling, 0) << "the coupling woke resting strings";
     EXPECT_TRUE(allRestingAtNudge && wokenFromRest) << "a coupling woke strings while all rested";
-    EXPECT_EQ(resting->voices.activeKeyCount, 0) << "every voice ended after the release";
+    EXPECT_EQ(resting->voicesForTesting().activeKeyCount, 0) << "every voice ended after the release";
 }
 
 // The quick bound and the four-at-a-time test agree with the one-string test on every

@@ -11,7 +11,7 @@ std::unique_ptr<Engine> makeEngine(float rate = 48000, int tuning = 4) { return 
 
 // Runs the voices alone for n samples.
 void run(Engine& e, int n) {
-    for (int i = 0; i < n; ++i) e.voices.render(0);
+    for (int i = 0; i < n; ++i) e.voicesForTesting().render(0);
 }
 
 }  // namespace
@@ -19,8 +19,8 @@ void run(Engine& e, int n) {
 TEST(KeyVoices, MiddleCStrikeAtFullVelocity) {
     auto e = makeEngine(48000, 4);
     e->noteOn(60, 127);
-    const StringVoice& s = e->voices.stringOf(60);
-    const AttackPlayer& p = e->voices.attackPlayers[60 - kLowestKey];
+    const StringVoice& s = e->voicesForTesting().stringOf(60);
+    const AttackPlayer& p = e->voicesForTesting().attackPlayers[60 - kLowestKey];
     EXPECT_NEAR(s.basePeriod, 48000 / 261.6256, 0.01);
     EXPECT_EQ(s.delay, s.basePeriod);
     EXPECT_FLOAT_EQ(s.loopGain, 0.995f);
@@ -29,24 +29,24 @@ TEST(KeyVoices, MiddleCStrikeAtFullVelocity) {
     EXPECT_EQ(p.playLength, 601);
     EXPECT_FLOAT_EQ(p.increment, 16000.0f / 48000.0f);
     EXPECT_FLOAT_EQ(p.drive, 0.8f);
-    EXPECT_EQ(e->voices.activeKeyCount, 1);
+    EXPECT_EQ(e->voicesForTesting().activeKeyCount, 1);
 }
 
 TEST(KeyVoices, SoftStrikeAndTopKeyAndTuning) {
     auto e = makeEngine(44100, 4);
     e->noteOn(60, 64);
-    const AttackPlayer& soft = e->voices.attackPlayers[60 - kLowestKey];
+    const AttackPlayer& soft = e->voicesForTesting().attackPlayers[60 - kLowestKey];
     EXPECT_NEAR(soft.amount, 64 / 127.0 + 0.2, 1e-6);
     EXPECT_EQ(soft.playLength, (int)(601 * soft.amount));
     EXPECT_NEAR(soft.drive, 64 / 127.0, 1e-6);
 
     e->noteOn(88, 127);
-    EXPECT_EQ(e->voices.attackPlayers[88 - kLowestKey].zone, 9);
-    EXPECT_NEAR(e->voices.attackPlayers[88 - kLowestKey].increment, std::pow(2.0, 4 / 12.0) * 16000 / 44100, 1e-6);
+    EXPECT_EQ(e->voicesForTesting().attackPlayers[88 - kLowestKey].zone, 9);
+    EXPECT_NEAR(e->voicesForTesting().attackPlayers[88 - kLowestKey].increment, std::pow(2.0, 4 / 12.0) * 16000 / 44100, 1e-6);
 
     auto sharp = makeEngine(44100, 7);
     sharp->noteOn(88, 127);
-    EXPECT_NEAR(sharp->voices.attackPlayers[88 - kLowestKey].increment / e->voices.attackPlayers[88 - kLowestKey].increment,
+    EXPECT_NEAR(sharp->voicesForTesting().attackPlayers[88 - kLowestKey].increment / e->voicesForTesting().attackPlayers[88 - kLowestKey].increment,
                 443.0 / 440.0, 1e-6);
 }
 
@@ -57,16 +57,16 @@ TEST(KeyVoices, PitchTableFollowsTheTuningAndFallsBackToA440) {
     } cases[] = {{1, 437}, {4, 440}, {7, 443}, {0, 440}, {-3, 440}, {8, 440}};
     for (const Case& c : cases) {
         auto e = makeEngine(48000, c.tuning);
-        EXPECT_NEAR(e->voices.noteFrequency[69], c.a4, 1e-3) << c.tuning;
-        EXPECT_NEAR(e->voices.noteFrequency[29], c.a4 * std::pow(2.0, -40 / 12.0), 1e-3) << c.tuning;
+        EXPECT_NEAR(e->voicesForTesting().noteFrequency[69], c.a4, 1e-3) << c.tuning;
+        EXPECT_NEAR(e->voicesForTesting().noteFrequency[29], c.a4 * std::pow(2.0, -40 / 12.0), 1e-3) << c.tuning;
     }
 }
 
 TEST(KeyVoices, KeysAboveTheRangeDoNothing) {
     auto e = makeEngine();
     e->noteOn(89, 100);
-    e->voices.noteOff(120);
-    EXPECT_EQ(e->voices.activeKeyCount, 0);
+    e->voicesForTesting().noteOff(120);
+    EXPECT_EQ(e->voicesForTesting().activeKeyCount, 0);
 }
 
 TEST(KeyVoices, ReleaseDarkensDropsPitchFadesThenEnds) {
@@ -74,53 +74,53 @@ TEST(KeyVoices, ReleaseDarkensDropsPitchFadesThenEnds) {
     const int key = 60;
     e->noteOn(key, 127);
     run(*e, 2000);
-    e->voices.noteOff(key);
-    auto s = [&] { return e->voices.stringOf(key); };
+    e->voicesForTesting().noteOff(key);
+    auto s = [&] { return e->voicesForTesting().stringOf(key); };
     run(*e, 119);
-    EXPECT_NEAR(e->voices.keyDamping[key], 0.952f, 0.002f) << "darkened within about 2.5 ms";
-    EXPECT_GE(s().damping, e->voices.releaseDamping[key] - 0.001f);
+    EXPECT_NEAR(e->voicesForTesting().keyDamping[key], 0.952f, 0.002f) << "darkened within about 2.5 ms";
+    EXPECT_GE(s().damping, e->voicesForTesting().releaseDamping[key] - 0.001f);
     run(*e, 300 - 119 + 1);
-    EXPECT_LE(e->voices.keyDetune[key], -0.03f + 1e-6) << "pitch drop of 3% in 300 samples";
+    EXPECT_LE(e->voicesForTesting().keyDetune[key], -0.03f + 1e-6) << "pitch drop of 3% in 300 samples";
     EXPECT_NEAR(s().delay, 1.03f * s().basePeriod, 0.05f);
-    EXPECT_FLOAT_EQ(e->voices.keyGain[key], 1.0f);
+    EXPECT_FLOAT_EQ(e->voicesForTesting().keyGain[key], 1.0f);
     run(*e, 8000);
-    EXPECT_GT(e->voices.keyGain[key], 0.0f);
-    EXPECT_LT(e->voices.keyGain[key], 0.6f);
-    EXPECT_TRUE(e->voices.keyActive[key]);
+    EXPECT_GT(e->voicesForTesting().keyGain[key], 0.0f);
+    EXPECT_LT(e->voicesForTesting().keyGain[key], 0.6f);
+    EXPECT_TRUE(e->voicesForTesting().keyActive[key]);
     run(*e, 9000);
-    EXPECT_FALSE(e->voices.keyActive[key]) << "faded out in about 0.35 s";
+    EXPECT_FALSE(e->voicesForTesting().keyActive[key]) << "faded out in about 0.35 s";
     EXPECT_EQ(s().loopState, 0.0f);
 }
 
 TEST(KeyVoices, LowKeysDropFurther) {
     auto e = makeEngine(48000, 4);
     e->noteOn(40, 127);
-    e->voices.noteOff(40);
+    e->voicesForTesting().noteOff(40);
     run(*e, 801);
-    EXPECT_LE(e->voices.keyDetune[40], -0.08f + 1e-6);
-    EXPECT_GT(e->voices.keyDetune[40], -0.0802f);
+    EXPECT_LE(e->voicesForTesting().keyDetune[40], -0.08f + 1e-6);
+    EXPECT_GT(e->voicesForTesting().keyDetune[40], -0.0802f);
 }
 
 TEST(KeyVoices, ReleaseUnderPressureDropsBelowThePressedPitch) {
     auto e = makeEngine(48000, 4);
     e->noteOn(40, 127);
-    e->voices.applyChannelPressure(127);
-    const StringVoice& s = e->voices.stringOf(40);
+    e->voicesForTesting().applyChannelPressure(127);
+    const StringVoice& s = e->voicesForTesting().stringOf(40);
     EXPECT_NEAR(s.delay, s.basePeriod * (1 - 0.0080645f), 1e-3);
-    e->voices.noteOff(40);
+    e->voicesForTesting().noteOff(40);
     run(*e, 900);
-    EXPECT_NEAR(e->voices.keyDetune[40], 0.0080645f - 0.08f, 2e-4);
+    EXPECT_NEAR(e->voicesForTesting().keyDetune[40], 0.0080645f - 0.08f, 2e-4);
 }
 
 TEST(KeyVoices, RestrikeKeepsOneVoiceAndAddsToTheRingingString) {
     auto e = makeEngine();
     e->noteOn(64, 100);
     run(*e, 3000);
-    const StringVoice& s = e->voices.stringOf(64);
+    const StringVoice& s = e->voicesForTesting().stringOf(64);
     double energyBefore = 0;
     for (int i = 0; i < s.ringSize; ++i) energyBefore += s.buffer[i] * s.buffer[i];
     e->noteOn(64, 100);
-    EXPECT_EQ(e->voices.activeKeyCount, 1);
+    EXPECT_EQ(e->voicesForTesting().activeKeyCount, 1);
     double energyAfterStrike = 0;
     for (int i = 0; i < s.ringSize; ++i) energyAfterStrike += s.buffer[i] * s.buffer[i];
     EXPECT_EQ(energyAfterStrike, energyBefore) << "the strike does not clear the string";
@@ -131,26 +131,26 @@ TEST(KeyVoices, SilenceGateFreezesADeadString) {
     auto e = makeEngine();
     e->noteOn(70, 127);
     run(*e, 48000 * 20);
-    EXPECT_LT(e->voices.stringOf(70).peak, 0.00001f);
-    int32_t frozenAt = e->voices.stringOf(70).writeIndex;
+    EXPECT_LT(e->voicesForTesting().stringOf(70).peak, 0.00001f);
+    int32_t frozenAt = e->voicesForTesting().stringOf(70).writeIndex;
     run(*e, 1000);
-    EXPECT_EQ(e->voices.stringOf(70).writeIndex, frozenAt);
-    EXPECT_TRUE(e->voices.keyActive[70]) << "a held key never ends by itself";
+    EXPECT_EQ(e->voicesForTesting().stringOf(70).writeIndex, frozenAt);
+    EXPECT_TRUE(e->voicesForTesting().keyActive[70]) << "a held key never ends by itself";
 }
 
 TEST(KeyVoices, ReleaseAllWithNothingSoundingTouchesOnlyFlags) {
     auto e = makeEngine();
-    e->voices.applyChannelPressure(100);
-    e->voices.releaseAllNotes();
-    EXPECT_EQ(e->voices.pressureBend, 0.0f);
-    for (int k = 0; k < 128; ++k) EXPECT_EQ(e->voices.keyDetune[k], 0.0f);
-    EXPECT_EQ(e->voices.activeKeyCount, 0);
+    e->voicesForTesting().applyChannelPressure(100);
+    e->voicesForTesting().releaseAllNotes();
+    EXPECT_EQ(e->voicesForTesting().pressureBend, 0.0f);
+    for (int k = 0; k < 128; ++k) EXPECT_EQ(e->voicesForTesting().keyDetune[k], 0.0f);
+    EXPECT_EQ(e->voicesForTesting().activeKeyCount, 0);
 }
 
 TEST(KeyVoices, RingHoldsTheLowestKeyAfterItsDropAtEveryRate) {
     for (float rate : {22050.0f, 44100.0f, 96000.0f, 192000.0f, 384000.0f}) {
         auto e = makeEngine(rate, 1);
-        const StringVoice& s = e->voices.stringOf(kLowestKey);
+        const StringVoice& s = e->voicesForTesting().stringOf(kLowestKey);
         EXPECT_LT(s.basePeriod * 1.0802f + 3, (float)s.ringSize) << rate;
         if (rate <= 96000) {
             EXPECT_EQ(s.ringSize, 2500);
@@ -166,17 +166,17 @@ TEST(KeyVoices, NoSubnormalStateAfterThirtySecondsOfDecay) {
     controls.rhythmPickupWeight = 1;
     e->readSettings(controls);
     for (int key : {29, 45, 60, 88}) e->noteOn(key, 127);
-    e->voices.noteOff(45);
+    e->voicesForTesting().noteOff(45);
     std::vector<float> out(48000);
     for (int second = 0; second < 30; ++second) e->render(nullptr, nullptr, out.data(), out.data(), 48000);
     int subnormals = 0;
     auto check = [&](float v) { subnormals += std::fpclassify(v) == FP_SUBNORMAL; };
     for (int key = kLowestKey; key <= kHighestKey; ++key) {
-        const StringVoice& s = e->voices.stringOf(key);
+        const StringVoice& s = e->voicesForTesting().stringOf(key);
         for (int i = 0; i < s.ringSize; ++i) check(s.buffer[i]);
         for (float v : {s.loopState, s.tap, s.peak, s.smoothedGain}) check(v);
     }
-    for (const AttackPlayer& p : e->voices.attackPlayers) check(p.state);
+    for (const AttackPlayer& p : e->voicesForTesting().attackPlayers) check(p.state);
     const PickupToneStage& t = e->pickupTone;
     for (const ResonantLowpass* f : {&t.stringHighpass, &t.stringLowpass, &t.couplingFilterA, &t.couplingFilterB,
                                      &t.mediumFilter, &t.softFilter}) {
@@ -231,7 +231,7 @@ TEST(KeyVoices, EveryKeyStaysStableAtLowRates) {
             auto e = makeEngine(rate, 4);
             e->noteOn(key, 127);
             float held = peakOver(*e, 0.5f);
-            e->voices.noteOff(key);
+            e->voicesForTesting().noteOff(key);
             float released = peakOver(*e, 0.5f);
             ASSERT_LT(held, 2.0f) << rate << " Hz key " << key;
             ASSERT_LT(released, 2.0f) << rate << " Hz key " << key;

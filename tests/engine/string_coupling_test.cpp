@@ -104,22 +104,22 @@ TEST(StringCoupling, KeysOfOnePitchClassShareTheCoupling) {
     auto e = std::make_unique<Engine>(44100, 4);
     e->noteOn(48, 126);  // the loudest a keyboard gives through the default velocity curve
     e->noteOn(60, 126);
-    const float r48 = 1 / (1 - e->voices.stringOf(48).loopGain), r60 = 1 / (1 - e->voices.stringOf(60).loopGain);
+    const float r48 = 1 / (1 - e->voicesForTesting().stringOf(48).loopGain), r60 = 1 / (1 - e->voicesForTesting().stringOf(60).loopGain);
     EXPECT_NEAR(r48, 117.26f, 0.01f);
     EXPECT_NEAR(r60, 196.92f, 0.01f);
-    EXPECT_NEAR(e->voices.couplingShare[48], 196.92f / (117.26f + 196.92f), 1e-5f);
-    EXPECT_EQ(e->voices.couplingShare[60], e->voices.couplingShare[48]);
-    for (int32_t k : {49, 59, 61, 88}) EXPECT_EQ(e->voices.couplingShare[k], 1.0f) << k;
+    EXPECT_NEAR(e->voicesForTesting().couplingShare[48], 196.92f / (117.26f + 196.92f), 1e-5f);
+    EXPECT_EQ(e->voicesForTesting().couplingShare[60], e->voicesForTesting().couplingShare[48]);
+    for (int32_t k : {49, 59, 61, 88}) EXPECT_EQ(e->voicesForTesting().couplingShare[k], 1.0f) << k;
 
-    e->voices.noteOff(60);
+    e->voicesForTesting().noteOff(60);
     std::vector<float> out(64);
     int32_t samples = 0;
-    while (e->voices.keyActive[60] && samples < 44100) {
+    while (e->voicesForTesting().keyActive[60] && samples < 44100) {
         e->render(nullptr, nullptr, out.data(), out.data(), 1);
         ++samples;
     }
     EXPECT_NEAR(samples, 0.353 * 44100, 100) << "the release ran out";
-    EXPECT_EQ(e->voices.couplingShare[48], 1.0f);
+    EXPECT_EQ(e->voicesForTesting().couplingShare[48], 1.0f);
 }
 
 TEST(StringCoupling, SharesFollowTheLoudestStringOfEachClass) {
@@ -168,7 +168,7 @@ TEST(StringCoupling, ChordsWithoutADoublingSoundAsBefore) {
             int32_t velocity = keys.size() == 1 && keys[0] > 76 ? 100 : 127;
             auto guarded = struck(rate, keys, velocity);
             auto plain = struck(rate, keys, velocity);
-            plain->voices.couplingGuard.average = 0;
+            plain->voicesForTesting().couplingGuard.average = 0;
             std::vector<float> a = render(*guarded, 3), b = render(*plain, 3);
             EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(float)), 0) << describe(keys, rate, velocity);
         }

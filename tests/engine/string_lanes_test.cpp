@@ -171,7 +171,7 @@ TEST(StringLanes, EveryWidthStepsExactlyAsOneStringAtATime) {
 TEST(StringLanes, TheInstrumentSoundsTheSameWithEveryWidth) {
     auto render = [](StepStrings step) {
         Engine e(44100, 4);
-        e.voices.stepStrings = step;
+        e.voicesForTesting().stepStrings = step;
         EngineControls controls;
         controls.volumeTarget = 0.5f;
         controls.brilliantGain = 1;
@@ -181,9 +181,9 @@ TEST(StringLanes, TheInstrumentSoundsTheSameWithEveryWidth) {
         for (int b = 0; b < 300; ++b) {
             if (b == 0)
                 for (int k = 0; k < 13; ++k) e.noteOn(29 + k * 4, 60 + k * 5);
-            if (b == 40) e.voices.applyChannelPressure(90);
+            if (b == 40) e.voicesForTesting().applyChannelPressure(90);
             if (b == 60)
-                for (int k = 0; k < 13; k += 3) e.voices.noteOff(29 + k * 4);
+                for (int k = 0; k < 13; k += 3) e.voicesForTesting().noteOff(29 + k * 4);
             if (b % 50 == 25) e.noteOn(64, 127);
             e.render(nullptr, nullptr, block.data(), block.data(), (int)block.size());
             out.insert(out.end(), block.begin(), block.end());
