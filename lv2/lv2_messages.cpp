@@ -3,6 +3,7 @@
 #include <lv2/atom/util.h>
 #include <lv2/midi/midi.h>
 #include <lv2/patch/patch.h>
+#include <lv2/time/time.h>
 
 #include "lv2/lv2_ports.h"
 
@@ -29,6 +30,8 @@ Lv2Uris::Lv2Uris(const LV2_URID_Map& map) {
     unbind = id(kUnbindUri);
     parameter = id(kParameterUri);
     tempo = id(kTempoUri);
+    timePosition = id(LV2_TIME__Position);
+    timeBeatsPerMinute = id(LV2_TIME__beatsPerMinute);
     settingsState = id(kSettingsStateUri);
 }
 

@@ -20,6 +20,7 @@ struct Lv2Uris {
     LV2_URID patchSet = 0, patchGet = 0, patchProperty = 0, patchValue = 0;
     LV2_URID tuning = 0, velocityCurve = 0, transpose = 0, controllers = 0, learn = 0, unbind = 0;
     LV2_URID parameter = 0, tempo = 0;
+    LV2_URID timePosition = 0, timeBeatsPerMinute = 0;
     LV2_URID settingsState = 0;
 };
 

@@ -10,6 +10,7 @@
 #include <lv2/state/state.h>
 #include <lv2/urid/urid.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -47,8 +48,19 @@ void readDefaultOptions(InstrumentCore& core, bool effect) {
     }
 }
 
+// The tempo the host last sent in a time:Position, for the readouts of the rate knobs.
+struct HostPosition : HostTempo {
+    std::atomic<double> bpm{0.0};
+    bool currentTempo(double* tempo) override {
+        double known = bpm.load(std::memory_order_relaxed);
+        if (known <= 0) return false;
+        *tempo = known;
+        return true;
+    }
+};
+
 struct Lv2Instrument {
-    Lv2Instrument(bool effect, double rate, const LV2_URID_Map* map) : core(effect, "", nullptr) {
+    Lv2Instrument(bool effect, double rate, const LV2_URID_Map* map) : core(effect, "", &position) {
         readDefaultOptions(core, effect);
         core.buildVelocityTable();
         core.applyTranspose();
@@ -61,6 +73,7 @@ struct Lv2Instrument {
         for (float& v : lastControl) v = NAN;
     }
 
+    HostPosition position;  // before the core, which keeps a pointer to it
     InstrumentCore core;
     Lv2Uris uris;
     bool haveUris = false;
@@ -78,6 +91,7 @@ struct Lv2Instrument {
     int32_t toldLearn = -2;
     int32_t toldControllers[kNumParams] = {};
     uint32_t parametersToTell = 0;
+    double toldTempo = 0;
 };
 
 // True when the editor should hear every option again.
@@ -158,6 +172,16 @@ void applyControlPorts(Lv2Instrument& p) {
     }
 }
 
+void readHostTempo(Lv2Instrument& p, const LV2_Atom_Object* position) {
+    const LV2_Atom* bpm = nullptr;
+    lv2_atom_object_get(position, p.uris.timeBeatsPerMinute, &bpm, 0);
+    if (!bpm || bpm->type != p.uris.atomFloat) return;
+    double tempo = reinterpret_cast<const LV2_Atom_Float*>(bpm)->body;
+    if (tempo <= 0 || tempo == p.position.bpm.load(std::memory_order_relaxed)) return;
+    p.position.bpm.store(tempo, std::memory_order_relaxed);
+    p.core.refreshHostTempo();
+}
+
 // The host's and the editor's events of this block: MIDI goes to the core on its
 // frame, messages take effect at once.
 void readControlEvents(Lv2Instrument& p) {
@@ -171,6 +195,10 @@ void readControlEvents(Lv2Instrument& p) {
                 p.core.queueMidi(int32_t(event->time.frames), bytes);
         } else if (lv2_atom_forge_is_object_type(&p.forge, event->body.type)) {
             const auto* object = reinterpret_cast<const LV2_Atom_Object*>(&event->body);
+            if (object->body.otype == p.uris.timePosition) {
+                readHostTempo(p, object);
+                continue;
+            }
             EditorRequest request = readEditorRequest(p.uris, object);
             if (applyEditorRequest(p.core, request)) p.snapshotWanted = true;
         }
@@ -202,9 +230,19 @@ void writeNotifications(Lv2Instrument& p) {
             for (int32_t i = 0; i < kNumParams; ++i)
                 p.toldControllers[i] = p.core.settings.controllerMap[i].load(std::memory_order_relaxed);
             p.toldLearn = learn;
-            if (p.snapshotWanted) p.parametersToTell = (1u << kNumParams) - 1;
+            if (p.snapshotWanted) {
+                p.parametersToTell = (1u << kNumParams) - 1;
+                p.toldTempo = 0;
+            }
             p.snapshotWanted = false;
         }
+    }
+    double tempo = p.core.getHostTempo();
+    if (tempo != p.toldTempo) {
+        PluginNews news;
+        news.kind = PluginNews::kTempo;
+        news.tempo = tempo;
+        if (writeNews(p.forge, p.uris, news)) p.toldTempo = tempo;
     }
     for (int32_t i = 0; i < kNumParams; ++i) {
         if (!(p.parametersToTell & (1u << i))) continue;

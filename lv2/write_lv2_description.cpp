@@ -24,6 +24,7 @@ const char* const kPrefixes =
     "@prefix rdfs:  <http://www.w3.org/2000/01/rdf-schema#> .\n"
     "@prefix rsz:   <http://lv2plug.in/ns/ext/resize-port#> .\n"
     "@prefix state: <http://lv2plug.in/ns/ext/state#> .\n"
+    "@prefix time:  <http://lv2plug.in/ns/ext/time#> .\n"
     "@prefix ui:    <http://lv2plug.in/ns/extensions/ui#> .\n"
     "@prefix urid:  <http://lv2plug.in/ns/ext/urid#> .\n\n";
 
@@ -93,7 +94,8 @@ std::string atomPort(uint32_t index, bool input) {
     out << "    [\n"
         << "        a " << (input ? "lv2:InputPort" : "lv2:OutputPort") << " , atom:AtomPort ;\n"
         << "        atom:bufferType atom:Sequence ;\n"
-        << "        atom:supports " << (input ? "midi:MidiEvent , patch:Message" : "patch:Message") << " ;\n"
+        << "        atom:supports " << (input ? "midi:MidiEvent , patch:Message , time:Position" : "patch:Message")
+        << " ;\n"
         << "        lv2:designation lv2:control ;\n"
         << "        lv2:portProperty lv2:connectionOptional ;\n"
         << "        rsz:minimumSize 16384 ;\n"

@@ -1,6 +1,7 @@
 // The LV2 plug-ins' presets, their state, and the messages their editor exchanges with
 // them: options, MIDI learn and the values learned controllers set.
 #include <gtest/gtest.h>
+#include <lv2/time/time.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -51,6 +52,13 @@ public:
         for (const PluginNews& n : news)
             if (n.kind == kind) value = n.value;
         return value;
+    }
+
+    static double latestTempo(const std::vector<PluginNews>& news) {
+        double tempo = -1;
+        for (const PluginNews& n : news)
+            if (n.kind == PluginNews::kTempo) tempo = n.tempo;
+        return tempo;
     }
 
     Lv2Uris uris;
@@ -160,6 +168,30 @@ TEST_F(Lv2Test, LearnBindsTheNextControllerWhoseValuesTheEditorIsTold) {
         }
         EXPECT_FALSE(n.kind == PluginNews::kParameter && n.value == kDamper) << "an unbound controller moves nothing";
     }
+}
+
+TEST_F(Lv2Test, TheHostsTempoReachesTheEditorForItsReadouts) {
+    auto plugin = loadQuiboLv2(false, kRate);
+    ASSERT_TRUE(plugin);
+    EditorSide editor(*plugin);
+    std::vector<float> left(64), right(64);
+    plugin->run(64, nullptr, nullptr, left.data(), right.data());
+    EXPECT_EQ(EditorSide::latestTempo(editor.news()), 120.0) << "before the host tells";
+
+    LV2_URID_Map map{plugin.get(), [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<Lv2Instance*>(h)->urid(uri); }};
+    LV2_Atom_Forge forge;
+    lv2_atom_forge_init(&forge, &map);
+    alignas(8) uint8_t buffer[128];
+    lv2_atom_forge_set_buffer(&forge, buffer, sizeof buffer);
+    LV2_Atom_Forge_Frame frame;
+    lv2_atom_forge_object(&forge, &frame, 0, plugin->urid(LV2_TIME__Position));
+    lv2_atom_forge_key(&forge, plugin->urid(LV2_TIME__beatsPerMinute));
+    lv2_atom_forge_float(&forge, 93.5f);
+    lv2_atom_forge_pop(&forge, &frame);
+    const auto* position = reinterpret_cast<const LV2_Atom*>(buffer);
+    plugin->queueAtom(0, position, uint32_t(sizeof(LV2_Atom) + position->size));
+    plugin->run(64, nullptr, nullptr, left.data(), right.data());
+    EXPECT_EQ(EditorSide::latestTempo(editor.news()), 93.5);
 }
 
 TEST_F(Lv2Test, OptionsBindingsAndValuesTravelInTheStateOverTheGlobalDefaults) {

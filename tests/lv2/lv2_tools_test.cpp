@@ -74,6 +74,19 @@ TEST(Lv2Tools, Lv2infoShowsThePortsAndPresetsOfBothPlugins) {
     }
 }
 
+TEST(Lv2Tools, EachBinaryExportsOnlyItsDescriptor) {
+    const std::string bundle = std::string(QUIBO_LV2_BUNDLES) + "/Quibo.lv2/";
+    const struct {
+        const char* binary;
+        const char* descriptor;
+    } binaries[] = {{"quibo_dsp.so", "lv2_descriptor"}, {"quibo_editor.so", "lv2ui_descriptor"}};
+    for (const auto& b : binaries) {
+        CommandResult result = runCommand("nm -D --defined-only " + bundle + b.binary + " | awk '{print $3}'");
+        ASSERT_EQ(result.status, 0) << result.output;
+        EXPECT_EQ(result.output, std::string(b.descriptor) + "\n") << b.binary;
+    }
+}
+
 TEST(Lv2Tools, Lv2applyRunsTheEffectOverAFile) {
     const double rate = 48000;
     AudioBuffer sine{2, rate, {}};
