@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <lv2/time/time.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "core/instrument_core.h"
 #include "core/settings_file.h"
@@ -233,4 +235,31 @@ TEST_F(Lv2Test, OptionsBindingsAndValuesTravelInTheStateOverTheGlobalDefaults) {
         if (n.kind == PluginNews::kControllers) bound = n.controllers[kPhaserDepth] == 33;
     EXPECT_TRUE(bound);
     EXPECT_FLOAT_EQ(restored->control(uint32_t(restored->portIndex("volume"))), 0.3f);
+}
+
+// Hosts may save the state while the plug-in runs: a save sees whole options and
+// bindings while learned controllers and the editor's messages change them.
+TEST_F(Lv2Test, SavingWhileRunningSeesWholeSettings) {
+    auto plugin = loadQuiboLv2(false, kRate);
+    ASSERT_TRUE(plugin);
+    EditorSide editor(*plugin);
+    std::atomic<bool> done{false};
+    std::thread audio([&] {
+        std::vector<float> left(64), right(64);
+        for (int block = 0; block < 400; ++block) {
+            editor.send(EditorRequest::kLearn, block % kNumParams);
+            plugin->queueMidi(0, {0xB0, uint8_t(20 + block % 50), 64});
+            plugin->run(64, nullptr, nullptr, left.data(), right.data());
+        }
+        done = true;
+    });
+    int saves = 0;
+    while (!done) {
+        std::string saved = plugin->saveState();
+        EXPECT_NE(saved.find("Tuning=4"), std::string::npos);
+        EXPECT_NE(saved.find("Transpose=2"), std::string::npos);
+        ++saves;
+    }
+    audio.join();
+    EXPECT_GT(saves, 0);
 }
