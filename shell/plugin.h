@@ -6,6 +6,7 @@
 #include <string>
 
 #include "core/instrument_core.h"
+#include "editor/instrument_link.h"
 #include "platform/vst2/audio_effect.h"
 
 #ifndef QUIBO_EFFECT_BUILD
@@ -68,7 +69,7 @@ private:
     bool currentTempo(double* bpm) override;
 
     InstrumentCore core;
-    std::unique_ptr<class InstrumentLink> editorLink;
+    std::unique_ptr<InstrumentLink> editorLink;  // null in a build without an editor
     class CPluginEditor* pluginEditor = nullptr;  // owned by the host-facing editor
 
 public:
