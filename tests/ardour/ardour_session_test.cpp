@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/instrument_core.h"
 #include "tests/ardour/ardour_session.h"
 #include "tests/plugin/audio_measure.h"
 
@@ -18,6 +19,28 @@ int64_t onsetOf(const std::vector<float>& x) {
     for (size_t i = 0; i < x.size(); ++i)
         if (std::fabs(x[i]) > 1e-6f) return int64_t(i);
     return -1;
+}
+
+double dB(double ratio) { return 20 * std::log10(ratio + 1e-30); }
+
+double rmsOver(const std::vector<float>& x, int64_t from, int64_t to) { return rms(x, size_t(from), size_t(to - from)); }
+
+const Program& factoryProgram(int program) {
+    static const Program* programs = [] {
+        static Program written[kNumPrograms];
+        writeFactoryPrograms(written);
+        return written;
+    }();
+    return programs[program];
+}
+
+// A factory program's preset label: "<number> <name>".
+std::string presetLabel(int program) { return std::to_string(program + 1) + " " + factoryProgram(program).name; }
+
+std::vector<float> programValues(int program) {
+    std::vector<float> values;
+    for (const auto& value : factoryProgram(program).values) values.push_back(value);
+    return values;
 }
 
 }  // namespace
@@ -38,4 +61,57 @@ TEST_F(ArdourSession, InstrumentPlaysANoteOnItsFrameAtItsPitch) {
     }
     double hz = measurePitch(take.left, size_t(noteFrame + 4800), 8192, kRate, 440);
     EXPECT_NEAR(cents(hz, 440), 0, 3) << hz << " Hz";
+}
+
+// Loading factory presets by their labels sets Ardour's parameters to the programs'
+// values, and the two programs sound different.
+TEST_F(ArdourSession, PresetSetsTheProgramsValuesAndSound) {
+    const int64_t frames = 48000;
+    ASSERT_TRUE(play("presets", {"session=" + sessionFolder("presets"), "frames=" + std::to_string(frames),
+                                 "first=" + presetLabel(0), "second=" + presetLabel(2),
+                                 "parameters=" + std::to_string(kNumParams),
+                                 "midi=" + midiAt(2400, 0x90, 60, 100)}));
+    RecordProperty("ardour_seconds", std::to_string(lastRunSeconds));
+    EXPECT_EQ(parameters["first"], programValues(0));
+    EXPECT_EQ(parameters["second"], programValues(2));
+    ASSERT_EQ(parameters["second"].size(), size_t(kNumParams));
+    for (int switched : {kWahOn, kDriveOn, kPhaserOn}) EXPECT_EQ(parameters["second"][switched], 1.0f);
+
+    const std::vector<float>& first = takes["first"].left;
+    const std::vector<float>& second = takes["second"].left;
+    ASSERT_GE(std::min(first.size(), second.size()), size_t(frames));
+    std::vector<float> difference(static_cast<size_t>(frames));
+    for (int64_t i = 0; i < frames; ++i) difference[size_t(i)] = second[size_t(i)] - first[size_t(i)];
+    double firstLevel = rmsOver(first, 2400, frames), secondLevel = rmsOver(second, 2400, frames);
+    double differenceLevel = rmsOver(difference, 2400, frames);
+    RecordProperty("difference_db", std::to_string(dB(differenceLevel / firstLevel)));
+    EXPECT_GT(firstLevel, 1e-3);
+    EXPECT_GT(secondLevel, 1e-3);
+    EXPECT_GT(dB(differenceLevel / firstLevel), -6) << "the two presets sound alike";
+}
+
+// Automation of the volume from 1 to 0 halfway through a held note silences the
+// second half; the same note without automation only decays.
+TEST_F(ArdourSession, AutomatedVolumePlays) {
+    const int64_t noteFrame = 2400, drop = 24000, frames = 48000;
+    ASSERT_TRUE(play("automation", {"session=" + sessionFolder("automation"), "frames=" + std::to_string(frames),
+                                    "midi=" + midiAt(noteFrame, 0x90, kNoteA4, 100),
+                                    "parameter=" + std::to_string(kVolume),
+                                    "points=0:1," + std::to_string(drop) + ":1," + std::to_string(drop + 1) + ":0"}));
+    RecordProperty("ardour_seconds", std::to_string(lastRunSeconds));
+    const std::vector<float>& steady = takes["steady"].left;
+    const std::vector<float>& automated = takes["automated"].left;
+    ASSERT_GE(std::min(steady.size(), automated.size()), size_t(frames));
+    const int64_t settle = 2400;  // the volume glides to its new value
+    double before = rmsOver(automated, noteFrame + settle, drop);
+    double after = rmsOver(automated, drop + settle, frames);
+    double steadyBefore = rmsOver(steady, noteFrame + settle, drop);
+    double steadyAfter = rmsOver(steady, drop + settle, frames);
+    RecordProperty("automated_after_db", std::to_string(dB(after / before)));
+    RecordProperty("steady_after_db", std::to_string(dB(steadyAfter / steadyBefore)));
+    // Two instances differ a little: the instrument's note depends slightly on how long
+    // it ran before (here up to 3 dB in peak level).
+    EXPECT_NEAR(dB(before / steadyBefore), 0, 3) << "the automation took effect before its point";
+    EXPECT_GT(dB(steadyAfter / steadyBefore), -20);
+    EXPECT_LT(dB(after / before), -60);
 }

@@ -161,6 +161,15 @@ function Q.reportTakes (takes)
 	end
 end
 
+-- The value Ardour holds for each of the plug-in's parameters, as "parameter <name> <index> <value>".
+function Q.reportParameters (t, count)
+	for n = 0, count - 1 do
+		local value, refs = ARDOUR.LuaAPI.get_processor_param (t.plugin, n)
+		assert (refs[3], "no parameter " .. n)
+		Q.report ("parameter", t.name, n, string.format ("%.9g", value))
+	end
+end
+
 -- The test takes a report without this line as a failed run.
 function Q.finish ()
 	Q.report ("done")
