@@ -115,3 +115,45 @@ TEST_F(ArdourSession, AutomatedVolumePlays) {
     EXPECT_GT(dB(steadyAfter / steadyBefore), -20);
     EXPECT_LT(dB(after / before), -60);
 }
+
+// The options and controller bindings a new instance took from the global settings
+// file (A = 443 Hz, the volume on controller 20) are saved with the session and come
+// back when it is opened again, over a global file that now says otherwise; a new
+// instance then takes the new file's (A = 440 Hz, the volume on controller 7).
+TEST_F(ArdourSession, OptionsAndBindingsComeBackWithTheSession) {
+    const int64_t noteFrame = 2400, controllerFrame = 36000, frames = 60000;
+    const std::string midi = "midi=" + midiAt(noteFrame, 0x90, kNoteA4, 100) + "," +
+                             midiAt(controllerFrame, 0xB0, 20, 0);
+    writeGlobalSettings(7, {{kVolume, 20}});
+    ASSERT_TRUE(play("save_session", {"session=" + sessionFolder("saved")}));
+    double seconds = lastRunSeconds;
+    writeGlobalSettings(4, {});
+    ASSERT_TRUE(play("reopen_session", {"session=" + sessionFolder("saved"), "frames=" + std::to_string(frames), midi}));
+    seconds += lastRunSeconds;
+    const std::vector<float> reopened = takes["Clavi"].left;
+    ASSERT_TRUE(play("render_note", {"session=" + sessionFolder("new"), "frames=" + std::to_string(frames), midi}));
+    RecordProperty("ardour_seconds", std::to_string(seconds + lastRunSeconds));
+    const std::vector<float>& fresh = takes["Clavi"].left;
+    ASSERT_GE(std::min(reopened.size(), fresh.size()), size_t(frames));
+
+    const struct {
+        const char* name;
+        const std::vector<float>& take;
+        double hz;
+        bool volumeOnController20;
+    } cases[] = {{"reopened", reopened, 443, true}, {"new", fresh, 440, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        double hz = measurePitch(c.take, size_t(noteFrame + 4800), 8192, kRate, c.hz);
+        EXPECT_NEAR(cents(hz, c.hz), 0, 3) << hz << " Hz";
+        const int64_t settle = 2400;  // the volume glides to its new value
+        double before = rmsOver(c.take, controllerFrame - 12000, controllerFrame);
+        double after = rmsOver(c.take, controllerFrame + settle, frames);
+        RecordProperty(std::string(c.name) + "_hz", std::to_string(hz));
+        RecordProperty(std::string(c.name) + "_after_controller_db", std::to_string(dB(after / before)));
+        if (c.volumeOnController20)
+            EXPECT_LT(dB(after / before), -60);
+        else
+            EXPECT_GT(dB(after / before), -20);
+    }
+}
