@@ -43,6 +43,25 @@ std::vector<float> programValues(int program) {
     return values;
 }
 
+// The level of the component at `hz`, by correlation with a sine and a cosine over
+// whole periods.
+double amplitudeAt(const std::vector<float>& x, int64_t from, int64_t frames, double hz) {
+    double c = 0, s = 0;
+    for (int64_t i = from; i < from + frames; ++i) {
+        double phase = 2 * M_PI * hz * double(i) / kRate;
+        c += x[size_t(i)] * std::cos(phase);
+        s += x[size_t(i)] * std::sin(phase);
+    }
+    return 2 * std::hypot(c, s) / double(frames);
+}
+
+// Harmonics 2 to 8 against the fundamental, in dB.
+double harmonicsBelowFundamental(const std::vector<float>& x, int64_t from, int64_t frames, double hz) {
+    double harmonics = 0;
+    for (int h = 2; h <= 8; ++h) harmonics += std::pow(amplitudeAt(x, from, frames, h * hz), 2);
+    return dB(std::sqrt(harmonics) / amplitudeAt(x, from, frames, hz));
+}
+
 }  // namespace
 
 // A note sent on a frame in the middle of Ardour's 1024-frame cycle starts on that very
@@ -155,5 +174,44 @@ TEST_F(ArdourSession, OptionsAndBindingsComeBackWithTheSession) {
             EXPECT_LT(dB(after / before), -60);
         else
             EXPECT_GT(dB(after / before), -20);
+    }
+}
+
+// The effect on an audio track: with every pedal off a sine comes through at its level
+// and clean; with the overdrive on it keeps its pitch and gains harmonics.
+TEST_F(ArdourSession, EffectProcessesAnAudioTrack) {
+    const double hz = 220;
+    const int64_t frames = 48000, from = 4800, length = 38400;  // length: a whole number of periods
+    const std::string set = "set=" + std::to_string(kDriveOn) + ":1," + std::to_string(kDrive) + ":0.8";
+    ASSERT_TRUE(play("effect", {"session=" + sessionFolder("effect"), "frames=" + std::to_string(frames),
+                                "frequency=220", "peak=0.25", set, "parameters=" + std::to_string(kNumParams)}));
+    RecordProperty("ardour_seconds", std::to_string(lastRunSeconds));
+    ASSERT_EQ(parameters["effect"].size(), size_t(kNumParams));
+    EXPECT_EQ(parameters["effect"][kDriveOn], 1.0f);
+    EXPECT_FLOAT_EQ(parameters["effect"][kDrive], 0.8f);
+    const std::vector<float>& dry = takes["dry"].left;
+    const std::vector<float>& through = takes["through"].left;
+    const std::vector<float>& driven = takes["effect"].left;
+    ASSERT_GE(std::min({dry.size(), through.size(), driven.size()}), size_t(frames));
+
+    // The takes hold the sine the tracks generated.
+    EXPECT_NEAR(amplitudeAt(dry, from, length, hz), 0.25, 0.001);
+    double throughGain = dB(amplitudeAt(through, from, length, hz) / amplitudeAt(dry, from, length, hz));
+    RecordProperty("through_gain_db", std::to_string(throughGain));
+    EXPECT_NEAR(throughGain, 0, 0.5);
+
+    double drivenHz = measurePitch(driven, size_t(from), 8192, kRate, hz);
+    EXPECT_NEAR(cents(drivenHz, hz), 0, 3) << drivenHz << " Hz";
+    EXPECT_GT(rmsOver(driven, from, from + length), 0.01);
+    const struct {
+        const char* name;
+        const std::vector<float>& take;
+        double atMost, atLeast;  // harmonics against the fundamental, dB
+    } cases[] = {{"dry", dry, -100, -1000}, {"through", through, -40, -1000}, {"driven", driven, 0, -35}};
+    for (const auto& c : cases) {
+        double harmonics = harmonicsBelowFundamental(c.take, from, length, hz);
+        RecordProperty(std::string(c.name) + "_harmonics_db", std::to_string(harmonics));
+        EXPECT_LT(harmonics, c.atMost) << c.name;
+        EXPECT_GT(harmonics, c.atLeast) << c.name;
     }
 }

@@ -7,6 +7,7 @@ local Q = {}
 
 Q.rate = 48000
 Q.instrumentUri = "urn:quibo:clavi"
+Q.effectUri = "urn:quibo:clavi-fx"
 
 Q.options = {}
 for i = 2, #arg do
@@ -89,6 +90,29 @@ function Q.send (t, messages)
 		end
 		slot = slot + 1
 	end
+end
+
+-- A stereo audio track whose input is a generated sine, through the effect if asked.
+function Q.sineTrack (name, frequency, peak, withEffect)
+	local track = Session:new_audio_track (2, 2, nil, 1, name, ARDOUR.PresentationInfo.max_order,
+		ARDOUR.TrackMode.Normal, true):front ()
+	track:input ():disconnect_all (nil)
+	local sine = ARDOUR.LuaAPI.new_luaproc (Session, "Quibo Test Sine")
+	assert (not sine:isnil (), "the sine processor is not found")
+	assert (track:add_processor_by_index (sine, 0, nil, true) == 0, "cannot add the sine")
+	assert (ARDOUR.LuaAPI.set_processor_param (sine, 0, frequency), "cannot set the frequency")
+	assert (ARDOUR.LuaAPI.set_processor_param (sine, 1, peak), "cannot set the level")
+	local t = { name = name, track = track }
+	if withEffect then
+		t.plugin = ARDOUR.LuaAPI.new_plugin (Session, Q.effectUri, ARDOUR.PluginType.LV2, "")
+		assert (not t.plugin:isnil (), "the effect is not found")
+		assert (track:add_processor_by_index (t.plugin, 1, nil, true) == 0, "cannot add the effect")
+	end
+	return t
+end
+
+function Q.setParameter (t, index, value)
+	assert (ARDOUR.LuaAPI.set_processor_param (t.plugin, index, value), "cannot set parameter " .. index)
 end
 
 -- Where a recording puts the timeline's frames is Ardour's choice: while Ardour connected
