@@ -1,8 +1,8 @@
 #include "tests/ardour/ardour_session.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -107,8 +107,7 @@ int runProgram(const std::vector<std::string>& args, const std::vector<std::stri
 
 // One side of a recorded file laid on the timeline: its region starts at `position`
 // and plays the file from `offset`.
-bool readTakeSide(const std::string& path, int64_t position, int64_t offset, int64_t length,
-                  std::vector<float>* side) {
+bool readTakeSide(const std::string& path, int64_t position, int64_t offset, int64_t length, std::vector<float>* side) {
     AudioBuffer audio;
     std::string error;
     if (!readWav(path, &audio, &error)) {

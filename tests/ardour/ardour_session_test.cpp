@@ -23,7 +23,9 @@ int64_t onsetOf(const std::vector<float>& x) {
 
 double dB(double ratio) { return 20 * std::log10(ratio + 1e-30); }
 
-double rmsOver(const std::vector<float>& x, int64_t from, int64_t to) { return rms(x, size_t(from), size_t(to - from)); }
+double rmsOver(const std::vector<float>& x, int64_t from, int64_t to) {
+    return rms(x, size_t(from), size_t(to - from));
+}
 
 const Program& factoryProgram(int program) {
     static const Program* programs = [] {
@@ -88,8 +90,7 @@ TEST_F(ArdourSession, PresetSetsTheProgramsValuesAndSound) {
     const int64_t frames = 48000;
     ASSERT_TRUE(play("presets", {"session=" + sessionFolder("presets"), "frames=" + std::to_string(frames),
                                  "first=" + presetLabel(0), "second=" + presetLabel(2),
-                                 "parameters=" + std::to_string(kNumParams),
-                                 "midi=" + midiAt(2400, 0x90, 60, 100)}));
+                                 "parameters=" + std::to_string(kNumParams), "midi=" + midiAt(2400, 0x90, 60, 100)}));
     RecordProperty("ardour_seconds", std::to_string(lastRunSeconds));
     EXPECT_EQ(parameters["first"], programValues(0));
     EXPECT_EQ(parameters["second"], programValues(2));
@@ -113,10 +114,10 @@ TEST_F(ArdourSession, PresetSetsTheProgramsValuesAndSound) {
 // second half; the same note without automation only decays.
 TEST_F(ArdourSession, AutomatedVolumePlays) {
     const int64_t noteFrame = 2400, drop = 24000, frames = 48000;
-    ASSERT_TRUE(play("automation", {"session=" + sessionFolder("automation"), "frames=" + std::to_string(frames),
-                                    "midi=" + midiAt(noteFrame, 0x90, kNoteA4, 100),
-                                    "parameter=" + std::to_string(kVolume),
-                                    "points=0:1," + std::to_string(drop) + ":1," + std::to_string(drop + 1) + ":0"}));
+    ASSERT_TRUE(
+        play("automation", {"session=" + sessionFolder("automation"), "frames=" + std::to_string(frames),
+                            "midi=" + midiAt(noteFrame, 0x90, kNoteA4, 100), "parameter=" + std::to_string(kVolume),
+                            "points=0:1," + std::to_string(drop) + ":1," + std::to_string(drop + 1) + ":0"}));
     RecordProperty("ardour_seconds", std::to_string(lastRunSeconds));
     const std::vector<float>& steady = takes["steady"].left;
     const std::vector<float>& automated = takes["automated"].left;
@@ -141,13 +142,14 @@ TEST_F(ArdourSession, AutomatedVolumePlays) {
 // instance then takes the new file's (A = 440 Hz, the volume on controller 7).
 TEST_F(ArdourSession, OptionsAndBindingsComeBackWithTheSession) {
     const int64_t noteFrame = 2400, controllerFrame = 36000, frames = 60000;
-    const std::string midi = "midi=" + midiAt(noteFrame, 0x90, kNoteA4, 100) + "," +
-                             midiAt(controllerFrame, 0xB0, 20, 0);
+    const std::string midi =
+        "midi=" + midiAt(noteFrame, 0x90, kNoteA4, 100) + "," + midiAt(controllerFrame, 0xB0, 20, 0);
     writeGlobalSettings(7, {{kVolume, 20}});
     ASSERT_TRUE(play("save_session", {"session=" + sessionFolder("saved")}));
     double seconds = lastRunSeconds;
     writeGlobalSettings(4, {});
-    ASSERT_TRUE(play("reopen_session", {"session=" + sessionFolder("saved"), "frames=" + std::to_string(frames), midi}));
+    ASSERT_TRUE(
+        play("reopen_session", {"session=" + sessionFolder("saved"), "frames=" + std::to_string(frames), midi}));
     seconds += lastRunSeconds;
     const std::vector<float> reopened = takes["Clavi"].left;
     ASSERT_TRUE(play("render_note", {"session=" + sessionFolder("new"), "frames=" + std::to_string(frames), midi}));
