@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,6 +58,8 @@ bool XvfbServer::launch(int width, int height) {
     if (pipe(ready) != 0) return false;
     server_ = fork();
     if (server_ == 0) {
+        // A test that crashes takes its server with it.
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(ready[0]);
         if (!std::freopen("/dev/null", "w", stderr)) _exit(126);
         const std::string fd = std::to_string(ready[1]);
