@@ -6,6 +6,7 @@
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <jack/jack.h>
 #include <jack/midiport.h>
@@ -157,13 +158,20 @@ public:
                jack_activate(ears) == 0;
     }
 
-    // Waits for jalv's ports, then connects them.
+    // Connects jalv's ports once it has made them and started: before it starts, JACK
+    // refuses to connect them.
     bool connectTo(const std::string& jalv) {
-        if (!waitFor([&] { return jack_port_by_name(keys, (jalv + ":out_right").c_str()) != nullptr; }, 10000ms))
-            return false;
-        return jack_connect(keys, "quibo-keys:midi_out", (jalv + ":control").c_str()) == 0 &&
-               jack_connect(ears, (jalv + ":out_left").c_str(), "quibo-ears:left") == 0 &&
-               jack_connect(ears, (jalv + ":out_right").c_str(), "quibo-ears:right") == 0;
+        auto connected = [](jack_client_t* client, const std::string& from, const std::string& to) {
+            const int result = jack_connect(client, from.c_str(), to.c_str());
+            return result == 0 || result == EEXIST;
+        };
+        return waitFor(
+            [&] {
+                return connected(keys, "quibo-keys:midi_out", jalv + ":control") &&
+                       connected(ears, jalv + ":out_left", "quibo-ears:left") &&
+                       connected(ears, jalv + ":out_right", "quibo-ears:right");
+            },
+            10000ms);
     }
 
     // Waits until a client that ended has left the server, so that its name is free.
