@@ -26,6 +26,7 @@
 #include "host/midi_event_list.h"
 #include "host/plugin_host.h"
 #include "platform/gui/option_menu.h"
+#include "tests/support/host_window_x11.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
@@ -70,33 +71,18 @@ public:
 
 private:
     void run() {
-        Display* display = nullptr;
-        // A busy machine may keep a just-started server from answering at once.
-        for (int attempt = 0; attempt < 100 && !display; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (!display) std::this_thread::sleep_for(20ms);
-        }
-        if (!display) {
+        HostWindowX11 host;
+        if (!host.open(kEditorWidth, kEditorHeight)) {
             failed = true;
             return;
         }
-        int screen = DefaultScreen(display);
-        Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kEditorWidth, kEditorHeight,
-                                            0, BlackPixel(display, screen), BlackPixel(display, screen));
-        XSelectInput(display, window, StructureNotifyMask);
-        XMapWindow(display, window);
-        XEvent event;
-        do XWindowEvent(display, window, StructureNotifyMask, &event);
-        while (event.type != MapNotify);
-        plugin.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(window)));
+        plugin.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(host.window())));
         opened = true;
         while (!stop) {
             plugin.dispatch(effEditIdle);
             std::this_thread::sleep_for(30ms);
         }
         plugin.dispatch(effEditClose);
-        XDestroyWindow(display, window);
-        XCloseDisplay(display);
     }
 
     PluginInstance& plugin;

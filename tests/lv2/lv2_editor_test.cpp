@@ -24,6 +24,7 @@
 #include "platform/gui/option_menu.h"
 #include "tests/lv2/lv2_fixture.h"
 #include "tests/plugin/audio_measure.h"
+#include "tests/support/host_window_x11.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
@@ -72,33 +73,21 @@ public:
 
 private:
     void run() {
-        Display* display = nullptr;
-        for (int attempt = 0; attempt < 100 && !display; ++attempt) {
-            display = XOpenDisplay(nullptr);
-            if (!display) std::this_thread::sleep_for(20ms);
-        }
+        HostWindowX11 host;
+        bool hostOpen = host.open(kEditorWidth, kEditorHeight);
         void* module = dlopen((std::string(QUIBO_LV2_BUNDLES) + "/Quibo.lv2/quibo_editor.so").c_str(), RTLD_NOW);
         auto descriptorOf = module ? reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(module, "lv2ui_descriptor"))
                                    : nullptr;
         const LV2UI_Descriptor* descriptor = descriptorOf ? descriptorOf(0) : nullptr;
-        if (!display || !descriptor) {
+        if (!hostOpen || !descriptor) {
             failed = true;
-            if (display) XCloseDisplay(display);
             return;
         }
-        int screen = DefaultScreen(display);
-        Window window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, kEditorWidth, kEditorHeight, 0,
-                                            BlackPixel(display, screen), BlackPixel(display, screen));
-        XSelectInput(display, window, StructureNotifyMask);
-        XMapWindow(display, window);
-        XEvent event;
-        do XWindowEvent(display, window, StructureNotifyMask, &event);
-        while (event.type != MapNotify);
 
         LV2_URID_Map map{&plugin, [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<Lv2Instance*>(h)->urid(uri); }};
         LV2UI_Touch touch{&crossing, touchFromEditor};
         LV2UI_Resize resize{nullptr, resizeFromEditor};
-        LV2_Feature mapFeature{LV2_URID__map, &map}, parentFeature{LV2_UI__parent, reinterpret_cast<void*>(window)};
+        LV2_Feature mapFeature{LV2_URID__map, &map}, parentFeature{LV2_UI__parent, reinterpret_cast<void*>(host.window())};
         LV2_Feature touchFeature{LV2_UI__touch, &touch}, resizeFeature{LV2_UI__resize, &resize};
         const LV2_Feature* features[] = {&mapFeature, &parentFeature, &touchFeature, &resizeFeature, nullptr};
         LV2UI_Widget widget = nullptr;
@@ -123,8 +112,6 @@ private:
             std::this_thread::sleep_for(30ms);
         }
         descriptor->cleanup(ui);
-        XDestroyWindow(display, window);
-        XCloseDisplay(display);
         dlclose(module);
     }
 

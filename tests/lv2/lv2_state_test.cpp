@@ -244,16 +244,17 @@ TEST_F(Lv2Test, SavingWhileRunningSeesWholeSettings) {
     ASSERT_TRUE(plugin);
     EditorSide editor(*plugin);
     std::atomic<bool> done{false};
+    std::atomic<int> saves{0};
     std::thread audio([&] {
         std::vector<float> left(64), right(64);
-        for (int block = 0; block < 400; ++block) {
+        // Runs on until the other thread has saved a few times, however the two are scheduled.
+        for (int block = 0; block < 400 || saves.load() < 20; ++block) {
             editor.send(EditorRequest::kLearn, block % kNumParams);
             plugin->queueMidi(0, {0xB0, uint8_t(20 + block % 50), 64});
             plugin->run(64, nullptr, nullptr, left.data(), right.data());
         }
         done = true;
     });
-    int saves = 0;
     while (!done) {
         std::string saved = plugin->saveState();
         EXPECT_NE(saved.find("Tuning=4"), std::string::npos);
@@ -261,5 +262,5 @@ TEST_F(Lv2Test, SavingWhileRunningSeesWholeSettings) {
         ++saves;
     }
     audio.join();
-    EXPECT_GT(saves, 0);
+    EXPECT_GE(saves.load(), 20);
 }

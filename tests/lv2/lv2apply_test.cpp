@@ -9,25 +9,10 @@
 
 #include "host/wav_file.h"
 #include "lv2/lv2_ports.h"
+#include "tests/support/run_command.h"
 #include "tests/plugin/audio_measure.h"
 
 namespace {
-
-struct CommandResult {
-    int status;
-    std::string output;
-};
-
-CommandResult runCommand(const std::string& command) {
-    CommandResult result{-1, {}};
-    FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-    if (!pipe) return result;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) result.output.append(buffer, n);
-    result.status = pclose(pipe);
-    return result;
-}
 
 const std::string kEnvironment = std::string("LV2_PATH=") + QUIBO_LV2_BUNDLES + ":/usr/lib/lv2 ";
 
