@@ -1,8 +1,12 @@
 // quibo-render-lv2: plays the built-in riff (or a WAV file, for the effect) through the
 // LV2 bundle, loaded with lilv as an LV2 host loads it, into a WAV file.
 //   quibo-render-lv2 --bundles FOLDER [--effect] [--preset N] (--demo | --input IN.wav) -o OUT.wav
+//                    [--compare OTHER.wav]
+// With --compare it also says whether OTHER.wav holds the very same samples, and exits
+// with 3 when it does not.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,7 +23,7 @@ constexpr double kTailSeconds = 2.0;
 constexpr uint32_t kBlock = 512;
 
 struct Options {
-    std::string bundles, input, output;
+    std::string bundles, input, output, compare;
     bool effect = false, demo = false;
     int preset = 1;
 };
@@ -27,7 +31,7 @@ struct Options {
 int usage() {
     std::fprintf(stderr,
                  "usage: quibo-render-lv2 --bundles FOLDER [--effect] [--preset 1-8] (--demo | --input IN.wav) -o "
-                 "OUT.wav\n");
+                 "OUT.wav [--compare OTHER.wav]\n");
     return 2;
 }
 
@@ -38,12 +42,21 @@ bool parse(int argc, char** argv, Options& o) {
         if (a == "--bundles" && hasValue) o.bundles = argv[++i];
         else if (a == "--input" && hasValue) o.input = argv[++i];
         else if (a == "-o" && hasValue) o.output = argv[++i];
+        else if (a == "--compare" && hasValue) o.compare = argv[++i];
         else if (a == "--preset" && hasValue) o.preset = std::atoi(argv[++i]);
         else if (a == "--effect") o.effect = true;
         else if (a == "--demo") o.demo = true;
         else return false;
     }
     return !o.bundles.empty() && !o.output.empty() && (o.demo != !o.input.empty()) && o.preset >= 1 && o.preset <= 8;
+}
+
+// The first frame at which the two differ in any bit, or -1 when they hold the same samples.
+int64_t firstDifference(const AudioBuffer& a, const AudioBuffer& b) {
+    if (a.channels != b.channels || a.samples.size() != b.samples.size()) return 0;
+    for (size_t i = 0; i < a.samples.size(); ++i)
+        if (std::memcmp(&a.samples[i], &b.samples[i], sizeof(float)) != 0) return int64_t(i) / a.channels;
+    return -1;
 }
 
 std::string presetLabel(const Lv2Instance& plugin, int number) {
@@ -109,5 +122,17 @@ int main(int argc, char** argv) {
     }
     std::printf("%s: %.2f s through %s, preset \"%s\"\n", o.output.c_str(), seconds, o.effect ? kEffectUri : kInstrumentUri,
                 label.c_str());
-    return 0;
+    if (o.compare.empty()) return 0;
+    AudioBuffer other;
+    if (!readWav(o.compare, &other, &error)) {
+        std::fprintf(stderr, "quibo-render-lv2: %s\n", error.c_str());
+        return 1;
+    }
+    int64_t at = firstDifference(output, other);
+    if (at < 0) {
+        std::printf("the same samples as %s\n", o.compare.c_str());
+        return 0;
+    }
+    std::printf("differs from %s from frame %lld\n", o.compare.c_str(), (long long)at);
+    return 3;
 }

@@ -10,14 +10,15 @@ for program in 0 1 2 3 4 5 6 7; do
   build/host/quibo-render --plugin build/Quibo.so --demo --program "$program" -o "out/demo-program-$program.wav"
 done
 build/host/quibo-render --plugin build/QuiboFX.so --program 2 --input out/demo-program-0.wav -o out/demo-effect.wav
-# The same through the LV2 bundle, loaded as an LV2 host loads it; the files must match.
+# The same through the LV2 bundle, loaded as an LV2 host loads it; the samples must match
+# (the files' headers hold the time they were written).
 lv2_same=yes
 for program in 0 1 2 3 4 5 6 7; do
-  build/host/quibo-render-lv2 --bundles build/lv2-bundles --demo --preset $((program + 1)) -o "out/lv2-demo-program-$program.wav" >/dev/null
-  cmp -s "out/lv2-demo-program-$program.wav" "out/demo-program-$program.wav" || lv2_same=no
+  build/host/quibo-render-lv2 --bundles build/lv2-bundles --demo --preset $((program + 1)) \
+    -o "out/lv2-demo-program-$program.wav" --compare "out/demo-program-$program.wav" >/dev/null || lv2_same=no
 done
-build/host/quibo-render-lv2 --bundles build/lv2-bundles --effect --preset 3 --input out/demo-program-0.wav -o out/lv2-demo-effect.wav >/dev/null
-cmp -s out/lv2-demo-effect.wav out/demo-effect.wav || lv2_same=no
+build/host/quibo-render-lv2 --bundles build/lv2-bundles --effect --preset 3 --input out/demo-program-0.wav \
+  -o out/lv2-demo-effect.wav --compare out/demo-effect.wav >/dev/null || lv2_same=no
 echo
 echo "Plug-ins:     $(pwd)/build/Quibo.so  $(pwd)/build/QuiboFX.so"
 echo "Demo renders: $(pwd)/out/demo-program-0.wav ... demo-program-7.wav (one per factory program)"
