@@ -205,8 +205,50 @@ void readControlEvents(Lv2Instrument& p) {
     }
 }
 
-// Tells the editor what changed inside the plug-in: options and bindings after a
-// request or a learn, parameters moved by learned controllers.
+// Options, bindings and the learn state, when one of them changed or the editor asked.
+void tellOptions(Lv2Instrument& p) {
+    int32_t learn = p.core.learnArmed.load(std::memory_order_acquire)
+                        ? p.core.learnParameter.load(std::memory_order_relaxed)
+                        : -1;
+    bool controllersChanged = false;
+    for (int32_t i = 0; i < kNumParams; ++i)
+        controllersChanged |= p.core.settings.controllerMap[i].load(std::memory_order_relaxed) != p.toldControllers[i];
+    if (!p.snapshotWanted && !controllersChanged && learn == p.toldLearn) return;
+    if (!writeOptions(p.forge, p.uris, p.core)) return;  // the buffer is full: next block
+    for (int32_t i = 0; i < kNumParams; ++i)
+        p.toldControllers[i] = p.core.settings.controllerMap[i].load(std::memory_order_relaxed);
+    p.toldLearn = learn;
+    if (p.snapshotWanted) {
+        // A new editor also hears the tempo and every value the host's ports do not show.
+        p.parametersToTell = (1u << kNumParams) - 1;
+        p.toldTempo = 0;
+    }
+    p.snapshotWanted = false;
+}
+
+void tellTempo(Lv2Instrument& p) {
+    double tempo = p.core.getHostTempo();
+    if (tempo == p.toldTempo) return;
+    PluginNews news;
+    news.kind = PluginNews::kTempo;
+    news.tempo = tempo;
+    if (writeNews(p.forge, p.uris, news)) p.toldTempo = tempo;
+}
+
+// The parameters the plug-in set by itself (learned controllers): a value the host's
+// port already shows needs no message.
+void tellParameters(Lv2Instrument& p) {
+    p.parametersToTell |= p.core.takeChangedParameters();
+    for (int32_t i = 0; i < kNumParams; ++i) {
+        if (!(p.parametersToTell & (1u << i))) continue;
+        float value = p.core.getParameter(i);
+        if (std::memcmp(&value, &p.lastControl[i], sizeof value) != 0 && !writeParameter(p.forge, p.uris, i, value))
+            break;  // the buffer is full: the rest goes next block
+        p.parametersToTell &= ~(1u << i);
+    }
+}
+
+// Tells the editor, on the notify port, what changed inside the plug-in.
 void writeNotifications(Lv2Instrument& p) {
     if (!p.notifyOut) return;
     const uint32_t capacity = p.notifyOut->atom.size;
@@ -217,44 +259,9 @@ void writeNotifications(Lv2Instrument& p) {
     lv2_atom_forge_set_buffer(&p.forge, reinterpret_cast<uint8_t*>(p.notifyOut), capacity);
     LV2_Atom_Forge_Frame sequence;
     lv2_atom_forge_sequence_head(&p.forge, &sequence, 0);
-
-    p.parametersToTell |= p.core.takeChangedParameters();
-    int32_t learn = p.core.learnArmed.load(std::memory_order_acquire)
-                        ? p.core.learnParameter.load(std::memory_order_relaxed)
-                        : -1;
-    bool controllersChanged = false;
-    for (int32_t i = 0; i < kNumParams; ++i)
-        controllersChanged |= p.core.settings.controllerMap[i].load(std::memory_order_relaxed) != p.toldControllers[i];
-    if (p.snapshotWanted || controllersChanged || learn != p.toldLearn) {
-        if (writeOptions(p.forge, p.uris, p.core)) {
-            for (int32_t i = 0; i < kNumParams; ++i)
-                p.toldControllers[i] = p.core.settings.controllerMap[i].load(std::memory_order_relaxed);
-            p.toldLearn = learn;
-            if (p.snapshotWanted) {
-                p.parametersToTell = (1u << kNumParams) - 1;
-                p.toldTempo = 0;
-            }
-            p.snapshotWanted = false;
-        }
-    }
-    double tempo = p.core.getHostTempo();
-    if (tempo != p.toldTempo) {
-        PluginNews news;
-        news.kind = PluginNews::kTempo;
-        news.tempo = tempo;
-        if (writeNews(p.forge, p.uris, news)) p.toldTempo = tempo;
-    }
-    for (int32_t i = 0; i < kNumParams; ++i) {
-        if (!(p.parametersToTell & (1u << i))) continue;
-        // A value the host's port already shows needs no message.
-        float value = p.core.getParameter(i);
-        if (!p.snapshotWanted && std::memcmp(&value, &p.lastControl[i], sizeof value) == 0) {
-            p.parametersToTell &= ~(1u << i);
-            continue;
-        }
-        if (!writeParameter(p.forge, p.uris, i, value)) break;  // the rest goes next block
-        p.parametersToTell &= ~(1u << i);
-    }
+    tellOptions(p);
+    tellTempo(p);
+    tellParameters(p);
     lv2_atom_forge_pop(&p.forge, &sequence);
 }
 
