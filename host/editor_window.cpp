@@ -11,8 +11,6 @@
 namespace {
 
 constexpr auto kIdleInterval = std::chrono::milliseconds(30);
-constexpr int kFallbackWidth = 400;
-constexpr int kFallbackHeight = 300;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
@@ -24,17 +22,6 @@ int reportXError(Display* display, XErrorEvent* event) {
     XGetErrorText(display, event->error_code, text, sizeof text);
     std::fprintf(stderr, "X error: %s (request %d)\n", text, event->request_code);
     return 0;
-}
-
-void editorSize(PluginInstance& plugin, int* width, int* height) {
-    ERect* rect = nullptr;
-    *width = kFallbackWidth;
-    *height = kFallbackHeight;
-    if (plugin.dispatch(effEditGetRect, 0, 0, &rect) && rect && rect->right > rect->left &&
-        rect->bottom > rect->top) {
-        *width = rect->right - rect->left;
-        *height = rect->bottom - rect->top;
-    }
 }
 
 void fixWindowSize(Display* display, Window window, int width, int height) {

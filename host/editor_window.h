@@ -10,3 +10,7 @@
 // (0: no limit). Prints "window 0x..." to stdout once the editor is open.
 // Returns false with *error set when there is no display or no editor.
 bool runEditorWindow(PluginInstance& plugin, double closeAfterSeconds, std::string* error);
+
+// The size the plug-in gives for its editor (effEditGetRect), or 400 x 300 when it
+// gives none that makes sense.
+void editorSize(PluginInstance& plugin, int* width, int* height);

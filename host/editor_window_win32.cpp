@@ -12,23 +12,10 @@
 namespace {
 
 constexpr auto kIdleInterval = std::chrono::milliseconds(30);
-constexpr int kFallbackWidth = 400;
-constexpr int kFallbackHeight = 300;
 
 volatile std::sig_atomic_t stopRequested = 0;
 
 void requestStop(int) { stopRequested = 1; }
-
-void editorSize(PluginInstance& plugin, int* width, int* height) {
-    ERect* rect = nullptr;
-    *width = kFallbackWidth;
-    *height = kFallbackHeight;
-    if (plugin.dispatch(effEditGetRect, 0, 0, &rect) && rect && rect->right > rect->left &&
-        rect->bottom > rect->top) {
-        *width = rect->right - rect->left;
-        *height = rect->bottom - rect->top;
-    }
-}
 
 }  // namespace
 
