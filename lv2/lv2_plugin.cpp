@@ -267,8 +267,10 @@ void writeNotifications(Lv2Instrument& p) {
 
 LV2_Handle instantiate(const LV2_Descriptor* descriptor, double rate, const char*, const LV2_Feature* const* features) {
     const LV2_URID_Map* map = nullptr;
-    for (int i = 0; features && features[i]; ++i)
-        if (std::strcmp(features[i]->URI, LV2_URID__map) == 0) map = static_cast<const LV2_URID_Map*>(features[i]->data);
+    for (int i = 0; features && features[i]; ++i) {
+        if (std::strcmp(features[i]->URI, LV2_URID__map) == 0)
+            map = static_cast<const LV2_URID_Map*>(features[i]->data);
+    }
     bool effect = std::strcmp(descriptor->URI, kEffectUri) == 0;
     return new (std::nothrow) Lv2Instrument(effect, rate, map);
 }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/gui/menu_release.h"
 #include "platform/gui/option_menu.h"
 #include "platform/gui/win32_blit.h"
 #include "platform/gui/win32_window_class.h"
@@ -212,16 +213,7 @@ MenuChoice runWin32PopupMenu(HWND editorWindow, COptionMenu& menu, POINT screenT
             case WM_LBUTTONUP:
             case WM_RBUTTONUP:
             case WM_MBUTTONUP:
-                if (inside) {
-                    COptionMenu* holder = stack.menuOf(level);
-                    if (row >= 0 && holder->isChoosable(row)) {
-                        choice = {holder == &menu ? nullptr : holder, row};
-                        done = true;
-                    }
-                } else if (!openingButtonHeld) {
-                    done = true;
-                }
-                openingButtonHeld = false;
+                done = menuTakesRelease(menu, inside ? stack.menuOf(level) : nullptr, row, openingButtonHeld, choice);
                 break;
             default:
                 break;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/gui/menu_release.h"
 #include "platform/gui/option_menu.h"
 #include "platform/gui/window_backend.h"
 
@@ -286,18 +287,11 @@ MenuChoice X11Window::runMenu(COptionMenu& menu, CPoint where) {
         case ButtonPress:
             if (!hit(e.xbutton.x_root, e.xbutton.y_root, level, row)) done = true;
             break;
-        case ButtonRelease:
-            if (hit(e.xbutton.x_root, e.xbutton.y_root, level, row)) {
-                COptionMenu* holder = popups[level].page.menu;
-                if (row >= 0 && holder->isChoosable(row)) {
-                    choice = {holder == &menu ? nullptr : holder, row};
-                    done = true;
-                }
-            } else if (!openingButtonHeld) {
-                done = true;
-            }
-            openingButtonHeld = false;
+        case ButtonRelease: {
+            COptionMenu* holder = hit(e.xbutton.x_root, e.xbutton.y_root, level, row) ? popups[level].page.menu : nullptr;
+            done = menuTakesRelease(menu, holder, row, openingButtonHeld, choice);
             break;
+        }
         case KeyPress:
             if (XLookupKeysym(&e.xkey, 0) == XK_Escape) done = true;
             break;
