@@ -239,6 +239,8 @@ bool Lv2Instance::applyPreset(const std::string& label) {
 
 uint32_t Lv2Instance::urid(const char* uri) { return world->uridMap.map(uri); }
 
+LV2_URID_Map* Lv2Instance::uridMap() { return &world->map; }
+
 void Lv2Instance::queueMidi(uint32_t frame, const std::vector<uint8_t>& bytes) {
     world->pending.push_back({frame, urid(LV2_MIDI__MidiEvent), bytes});
 }

@@ -3,6 +3,8 @@
 // The tests and quibo-render use it to play the LV2 bundle.
 #pragma once
 
+#include <lv2/urid/urid.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -31,8 +33,10 @@ public:
     // editor would send (already an atom, as written by the editor's code).
     void queueMidi(uint32_t frame, const std::vector<uint8_t>& bytes);
     void queueAtom(uint32_t frame, const void* atom, uint32_t size);
-    // The URID of a URI in this host's map.
+    // The URID of a URI in this host's map, and the map itself, for the editor and the
+    // tests' messages (it may be used from any thread).
     uint32_t urid(const char* uri);
+    LV2_URID_Map* uridMap();
 
     // One run of `frames` frames; inputs may be null (silence). What the plug-in sent on
     // its notify port is kept until the next run.

@@ -84,10 +84,9 @@ private:
             return;
         }
 
-        LV2_URID_Map map{&plugin, [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<Lv2Instance*>(h)->urid(uri); }};
         LV2UI_Touch touch{&crossing, touchFromEditor};
         LV2UI_Resize resize{nullptr, resizeFromEditor};
-        LV2_Feature mapFeature{LV2_URID__map, &map}, parentFeature{LV2_UI__parent, reinterpret_cast<void*>(host.window())};
+        LV2_Feature mapFeature{LV2_URID__map, plugin.uridMap()}, parentFeature{LV2_UI__parent, reinterpret_cast<void*>(host.window())};
         LV2_Feature touchFeature{LV2_UI__touch, &touch}, resizeFeature{LV2_UI__resize, &resize};
         const LV2_Feature* features[] = {&mapFeature, &parentFeature, &touchFeature, &resizeFeature, nullptr};
         LV2UI_Widget widget = nullptr;

@@ -23,9 +23,8 @@ constexpr double kRate = 48000;
 class EditorSide {
 public:
     explicit EditorSide(Lv2Instance& plugin) : plugin(plugin) {
-        map = {&plugin, [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<Lv2Instance*>(h)->urid(uri); }};
-        uris = Lv2Uris(map);
-        lv2_atom_forge_init(&forge, &map);
+        uris = Lv2Uris(*plugin.uridMap());
+        lv2_atom_forge_init(&forge, plugin.uridMap());
     }
 
     void send(EditorRequest::Kind kind, int32_t value = 0) {
@@ -67,7 +66,6 @@ public:
 
 private:
     Lv2Instance& plugin;
-    LV2_URID_Map map{};
     LV2_Atom_Forge forge{};
 };
 
@@ -180,9 +178,8 @@ TEST_F(Lv2Test, TheHostsTempoReachesTheEditorForItsReadouts) {
     plugin->run(64, nullptr, nullptr, left.data(), right.data());
     EXPECT_EQ(EditorSide::latestTempo(editor.news()), 120.0) << "before the host tells";
 
-    LV2_URID_Map map{plugin.get(), [](LV2_URID_Map_Handle h, const char* uri) { return static_cast<Lv2Instance*>(h)->urid(uri); }};
     LV2_Atom_Forge forge;
-    lv2_atom_forge_init(&forge, &map);
+    lv2_atom_forge_init(&forge, plugin->uridMap());
     alignas(8) uint8_t buffer[128];
     lv2_atom_forge_set_buffer(&forge, buffer, sizeof buffer);
     LV2_Atom_Forge_Frame frame;
