@@ -89,9 +89,19 @@ Neighbours<W> readNeighbours(const StringLanes& s, typename Lanes<W>::I start, t
     Neighbours<W> n;
 #ifdef __AVX2__
     if constexpr (W == 8) {
-        // Gathered slot by slot, each wrapped at the ring's end.
-        const int32_t size = s.ringSize;
         I at = start + i;
+        // Where no lane is near an end, the four slots are the same gather one slot on.
+        I inside = (i > 0) & (i < s.ringSize - 2);
+        if (Lanes<W>::laneBits(inside) == (1 << W) - 1) {
+            I from = at - 1;
+            n.xm = Lanes<W>::gather(s.rings, from);
+            n.x0 = Lanes<W>::gather(s.rings + 1, from);
+            n.x1 = Lanes<W>::gather(s.rings + 2, from);
+            n.x2 = Lanes<W>::gather(s.rings + 3, from);
+            return n;
+        }
+        // Otherwise slot by slot, each wrapped at the ring's end.
+        const int32_t size = s.ringSize;
         I m = i == 0 ? at + (size - 1) : at - 1;
         I p1 = i + 1 >= size ? at + (1 - size) : at + 1;
         I p2 = i + 2 >= size ? at + (2 - size) : at + 2;
@@ -155,6 +165,8 @@ typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>:
     alignas(32) float value[W];
     store(slot, start + w);
     store(value, kept);
+    // Left to itself the compiler takes the vectors apart in registers after all.
+    __asm__("" : "+m"(slot), "+m"(value));
     for (int l = 0; l < W; ++l) s.rings[slot[l]] = value[l];
 
     // Read as if every string moved on; a frozen one keeps its old values.
