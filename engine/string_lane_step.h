@@ -77,6 +77,14 @@ inline void storeSideBySide(float* to, typename Lanes<W>::F a, typename Lanes<W>
     }
 }
 
+// The rings as one step sees them, read once: the ring writes could otherwise stand
+// for writes to the lanes' fields, and every group would read these again.
+struct Rings {
+    float* slots;
+    int32_t size;
+    float length;  // `size` as a float
+};
+
 template <int W>
 struct Neighbours {
     typename Lanes<W>::F xm, x0, x1, x2;
@@ -84,48 +92,48 @@ struct Neighbours {
 
 // The four slots around each lane's read position: i-1 .. i+2, wrapping at the ring's ends.
 template <int W>
-Neighbours<W> readNeighbours(const StringLanes& s, typename Lanes<W>::I start, typename Lanes<W>::I i) {
+Neighbours<W> readNeighbours(Rings r, typename Lanes<W>::I start, typename Lanes<W>::I i) {
     typedef typename Lanes<W>::I I;
     Neighbours<W> n;
 #ifdef __AVX2__
     if constexpr (W == 8) {
         I at = start + i;
         // Where no lane is near an end, the four slots are the same gather one slot on.
-        I inside = (i > 0) & (i < s.ringSize - 2);
+        I inside = (i > 0) & (i < r.size - 2);
         if (Lanes<W>::laneBits(inside) == (1 << W) - 1) {
             I from = at - 1;
-            n.xm = Lanes<W>::gather(s.rings, from);
-            n.x0 = Lanes<W>::gather(s.rings + 1, from);
-            n.x1 = Lanes<W>::gather(s.rings + 2, from);
-            n.x2 = Lanes<W>::gather(s.rings + 3, from);
+            n.xm = Lanes<W>::gather(r.slots, from);
+            n.x0 = Lanes<W>::gather(r.slots + 1, from);
+            n.x1 = Lanes<W>::gather(r.slots + 2, from);
+            n.x2 = Lanes<W>::gather(r.slots + 3, from);
             return n;
         }
         // Otherwise slot by slot, each wrapped at the ring's end.
-        const int32_t size = s.ringSize;
+        const int32_t size = r.size;
         I m = i == 0 ? at + (size - 1) : at - 1;
         I p1 = i + 1 >= size ? at + (1 - size) : at + 1;
         I p2 = i + 2 >= size ? at + (2 - size) : at + 2;
-        n.xm = Lanes<W>::gather(s.rings, m);
-        n.x0 = Lanes<W>::gather(s.rings, at);
-        n.x1 = Lanes<W>::gather(s.rings, p1);
-        n.x2 = Lanes<W>::gather(s.rings, p2);
+        n.xm = Lanes<W>::gather(r.slots, m);
+        n.x0 = Lanes<W>::gather(r.slots, at);
+        n.x1 = Lanes<W>::gather(r.slots, p1);
+        n.x2 = Lanes<W>::gather(r.slots, p2);
         return n;
     } else
 #endif
     {
         // Four lanes: where none is near an end, each lane's four slots are one load.
-        I inside = (i >= 1) & (i + 2 < s.ringSize);
+        I inside = (i >= 1) & (i + 2 < r.size);
         if (Lanes<W>::laneBits(inside) == 15) {
             alignas(16) int32_t from[4];
             store(from, start + i - 1);
-            Float4 r0 = load<Float4>(s.rings + from[0]), r1 = load<Float4>(s.rings + from[1]);
-            Float4 r2 = load<Float4>(s.rings + from[2]), r3 = load<Float4>(s.rings + from[3]);
+            Float4 r0 = load<Float4>(r.slots + from[0]), r1 = load<Float4>(r.slots + from[1]);
+            Float4 r2 = load<Float4>(r.slots + from[2]), r3 = load<Float4>(r.slots + from[3]);
             transpose(r0, r1, r2, r3);
             return {r0, r1, r2, r3};
         }
-        const int32_t size = s.ringSize;
+        const int32_t size = r.size;
         for (int l = 0; l < W; ++l) {
-            const float* ring = s.rings + start[l];
+            const float* ring = r.slots + start[l];
             int32_t at = i[l];
             n.xm[l] = ring[at == 0 ? size - 1 : at - 1];
             n.x0[l] = ring[at];
@@ -138,7 +146,7 @@ Neighbours<W> readNeighbours(const StringLanes& s, typename Lanes<W>::I start, t
 
 // One step of the W strings from lane `first` on; `in` is each string's input.
 template <int W>
-typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>::F in) {
+typename Lanes<W>::F stepGroup(StringLanes& s, Rings r, int32_t first, typename Lanes<W>::F in) {
     typedef typename Lanes<W>::F F;
     typedef typename Lanes<W>::I I;
     F gain = load<F>(s.gainTarget + first) + load<F>(s.gainKeep + first) * load<F>(s.smoothedGain + first);
@@ -167,20 +175,20 @@ typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>:
     store(value, kept);
     // Left to itself the compiler takes the vectors apart in registers after all.
     __asm__("" : "+m"(slot), "+m"(value));
-    for (int l = 0; l < W; ++l) s.rings[slot[l]] = value[l];
+    for (int l = 0; l < W; ++l) r.slots[slot[l]] = value[l];
 
     // Read as if every string moved on; a frozen one keeps its old values.
     I next = w + 1;
-    next = next == s.ringSize ? splat<I>(0) : next;
+    next = next == r.size ? splat<I>(0) : next;
     F position = __builtin_convertvector(next, F) - load<F>(s.delay + first);
-    position = position < 0.0f ? position + (float)s.ringSize : position;
+    position = position < 0.0f ? position + r.length : position;
     I i = __builtin_convertvector(position, I);
     F f = position - __builtin_convertvector(i, F);
     // Adding the ring size to a position just below 0 can round up to the ring size
     // itself, which is slot 0.
-    i = i >= s.ringSize ? i - s.ringSize : i;
+    i = i >= r.size ? i - r.size : i;
 
-    Neighbours<W> n = readNeighbours<W>(s, start, i);
+    Neighbours<W> n = readNeighbours<W>(r, start, i);
     // Catmull-Rom between x0 and x1.
     F c1 = 0.5f * (n.x1 - n.xm);
     F c2 = n.xm - 2.5f * n.x0 + 2.0f * n.x1 - 0.5f * n.x2;
@@ -213,14 +221,14 @@ typename Lanes<W>::F stepGroup(StringLanes& s, int32_t first, typename Lanes<W>:
 }
 
 template <int W>
-void stepGroupInto(StringLanes& s, int32_t first, const float* strike, float coupling, float* contribution) {
+void stepGroupInto(StringLanes& s, Rings r, int32_t first, const float* strike, float coupling, float* contribution) {
     typedef typename Lanes<W>::F F;
     typedef typename Lanes<W>::I I;
     // Each string's input is its strike plus its share of the coupling; with no strike
     // playing that is 0 + the share, which is the share itself except that -0 gives +0.
     F coupled = s.sharedCoupling ? splat<F>(coupling) * load<F>(s.share + first) : splat<F>(coupling);
     F in = strike ? load<F>(strike + first) + coupled : (s.sharedCoupling ? splat<F>(0.0f) + coupled : coupled);
-    F out = stepGroup<W>(s, first, in);
+    F out = stepGroup<W>(s, r, first, in);
     // Held keys play at gain 1; skipping that product shortens what each sample waits for.
     F gain = load<F>(s.gain + first);
     if (Lanes<W>::laneBits((I)(gain == 1.0f)) != (1 << W) - 1) out = out * gain;
@@ -270,9 +278,10 @@ void stepLanes(StringLanes& s, const float* strike, float coupling, float* contr
     s.frozenSeen = s.silentSeen = false;
     if (s.count == 1) return stepLoneString(s, strike, coupling, contribution);
     if (!s.sharedCoupling && coupling == 0) coupling = 0;
+    const Rings r{s.rings, s.ringSize, (float)s.ringSize};
     int32_t first = 0;
-    for (; s.count - first > 4; first += W) stepGroupInto<W>(s, first, strike, coupling, contribution);
-    if (first < s.count) stepGroupInto<4>(s, first, strike, coupling, contribution);
+    for (; s.count - first > 4; first += W) stepGroupInto<W>(s, r, first, strike, coupling, contribution);
+    if (first < s.count) stepGroupInto<4>(s, r, first, strike, coupling, contribution);
 }
 
 }  // namespace
