@@ -6,5 +6,6 @@ void stepStringsFourWide(StringLanes& lanes, const float* strike, float coupling
 
 StepStrings fastestStringStep() {
     __builtin_cpu_init();
+    if (__builtin_cpu_supports("avx512vl")) return stepStringsEightWideAvx512;
     return __builtin_cpu_supports("avx2") ? stepStringsEightWide : stepStringsFourWide;
 }

@@ -135,6 +135,8 @@ using StepStrings = void (*)(StringLanes& lanes, const float* strike, float coup
 void stepStringsFourWide(StringLanes& lanes, const float* strike, float coupling, float* contribution);
 // Only where the processor has AVX2.
 void stepStringsEightWide(StringLanes& lanes, const float* strike, float coupling, float* contribution);
+// The same, only where the processor has AVX-512 with 256-bit lanes (VL).
+void stepStringsEightWideAvx512(StringLanes& lanes, const float* strike, float coupling, float* contribution);
 
 // The widest step this processor runs.
 StepStrings fastestStringStep();

@@ -139,6 +139,14 @@ void expectSameBits(const std::vector<float>& a, const std::vector<float>& b, co
     }
 }
 
+// Every width, and every instruction set for it, that this processor can run.
+std::vector<std::pair<const char*, StepStrings>> stepsThisProcessorRuns() {
+    std::vector<std::pair<const char*, StepStrings>> steps = {{"four wide", stepStringsFourWide}};
+    if (__builtin_cpu_supports("avx2")) steps.push_back({"eight wide", stepStringsEightWide});
+    if (__builtin_cpu_supports("avx512vl")) steps.push_back({"eight wide, AVX-512", stepStringsEightWideAvx512});
+    return steps;
+}
+
 }  // namespace
 
 TEST(StringLanes, EveryWidthStepsExactlyAsOneStringAtATime) {
@@ -149,8 +157,7 @@ TEST(StringLanes, EveryWidthStepsExactlyAsOneStringAtATime) {
     for (float v : all.outputs) silent += v == 0;
     EXPECT_GT(silent, samples);
 
-    std::vector<std::pair<const char*, StepStrings>> steps = {{"four wide", stepStringsFourWide}};
-    if (__builtin_cpu_supports("avx2")) steps.push_back({"eight wide", stepStringsEightWide});
+    const auto steps = stepsThisProcessorRuns();
     // A lone string, a group of four with a spare lane, and groups of eight and four.
     for (bool shared : {false, true})
     for (int strings : {1, 3, kStrings}) {
@@ -192,6 +199,10 @@ TEST(StringLanes, TheInstrumentSoundsTheSameWithEveryWidth) {
     };
     std::vector<float> four = render(stepStringsFourWide);
     EXPECT_GT(*std::max_element(four.begin(), four.end()), 0.01f);
-    if (!__builtin_cpu_supports("avx2")) GTEST_SKIP() << "only the four-wide step runs here";
-    expectSameBits(render(stepStringsEightWide), four, "instrument output");
+    const auto steps = stepsThisProcessorRuns();
+    if (steps.size() == 1) GTEST_SKIP() << "only the four-wide step runs here";
+    for (size_t n = 1; n < steps.size(); ++n) {
+        SCOPED_TRACE(steps[n].first);
+        expectSameBits(render(steps[n].second), four, "instrument output");
+    }
 }
