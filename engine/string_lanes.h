@@ -1,5 +1,5 @@
 // The awake strings, kept field by field and stepped several at a time (four, or eight
-// where the processor has AVX2). A string's step is the same arithmetic as
+// where the processor has AVX2, built once more for AVX-512). A string's step is the same arithmetic as
 // StringVoice::step, lane by lane, so every sample comes out the same to the bit; the
 // strings just share the instructions. The key voices load the awake strings into
 // lanes, step them, and write them back to their records whenever the set of awake
@@ -138,5 +138,5 @@ void stepStringsEightWide(StringLanes& lanes, const float* strike, float couplin
 // The same, only where the processor has AVX-512 with 256-bit lanes (VL).
 void stepStringsEightWideAvx512(StringLanes& lanes, const float* strike, float coupling, float* contribution);
 
-// The widest step this processor runs.
+// The fastest step this processor runs.
 StepStrings fastestStringStep();
