@@ -44,9 +44,10 @@ struct CouplingGuard {
         reset();
     }
 
-    // Nothing to weigh and nothing weighed: a sample in which no string sounds leaves
-    // the guard exactly as it is.
-    bool atRest() const { return work == 0 && loss == 0 && gain == 1 && nextGain == 1 && overSamples == 0; }
+    // Nothing to weigh and nothing weighed: a sample in which no string the guard weighs
+    // sounds leaves the guard exactly as it is. Asked every sample while the strings
+    // rest, so it is kept as a flag rather than worked out each time.
+    bool atRest() const { return resting; }
 
     void reset() {
         gain = 1;
@@ -54,6 +55,7 @@ struct CouplingGuard {
         loss = 0;
         overSamples = 0;
         nextGain = 1;
+        resting = true;
     }
 
     // After a sample's strings: `stringCoupling` is the coupling signal before the gain,
@@ -76,5 +78,9 @@ struct CouplingGuard {
         } else {
             nextGain = q > 0 ? q / work : 0;
         }
+        resting = work == 0 && loss == 0 && gain == 1 && nextGain == 1 && overSamples == 0;
     }
+
+private:
+    bool resting = true;
 };

@@ -181,6 +181,8 @@ private:
         return _mm_add_ps(sums, _mm_castpd_ps(_mm_set_sd(pair)));
     }
     void updateGuard(float stringCoupling, __m128 sums) {
+        // Sums of nothing would leave a guard at rest as it is.
+        if (lanes.guardedCount == 0 && couplingGuard.atRest()) return;
         alignas(16) float total[4];
         _mm_store_ps(total, sums);
         couplingGuard.update(stringCoupling, total[0], total[1]);
