@@ -26,7 +26,7 @@
 #include "host/midi_event_list.h"
 #include "host/plugin_host.h"
 #include "platform/gui/option_menu.h"
-#include "tests/support/host_window_x11.h"
+#include "tests/support/host_editor_thread.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
@@ -56,38 +56,28 @@ bool artworkShownAt(int x, int y) {
     return shown;
 }
 
-// The editor thread of a host: a top-level window at the screen's corner, the editor
-// opened in it and idled every 30 ms until the test ends.
-class HostEditorThread {
+// The plug-in's editor as a VST host opens, idles and closes it.
+class VstEditor : public EditorOnThread {
 public:
-    explicit HostEditorThread(PluginInstance& plugin) : plugin(plugin), thread([this] { run(); }) {
-        while (!opened && !failed) std::this_thread::sleep_for(10ms);
+    explicit VstEditor(PluginInstance& plugin) : plugin(plugin) {}
+    bool open(Window parent) override {
+        plugin.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(parent)));
+        return true;
     }
-    ~HostEditorThread() {
-        stop = true;
-        thread.join();
-    }
-    bool isOpen() const { return opened; }
+    void idle() override { plugin.dispatch(effEditIdle); }
+    void close() override { plugin.dispatch(effEditClose); }
 
 private:
-    void run() {
-        HostWindowX11 host;
-        if (!host.open(kEditorWidth, kEditorHeight)) {
-            failed = true;
-            return;
-        }
-        plugin.dispatch(effEditOpen, 0, 0, reinterpret_cast<void*>(uintptr_t(host.window())));
-        opened = true;
-        while (!stop) {
-            plugin.dispatch(effEditIdle);
-            std::this_thread::sleep_for(30ms);
-        }
-        plugin.dispatch(effEditClose);
-    }
-
     PluginInstance& plugin;
-    std::atomic<bool> stop{false}, opened{false}, failed{false};
-    std::thread thread;
+};
+
+// The editor on a host's editor thread until the test ends.
+struct VstEditorThread {
+    explicit VstEditorThread(PluginInstance& plugin) : editor(plugin), thread(editor, kEditorWidth, kEditorHeight) {}
+    bool isOpen() const { return thread.isOpen(); }
+
+    VstEditor editor;
+    HostEditorThread thread;
 };
 
 class EditorInXvfb : public ::testing::Test {
@@ -116,7 +106,7 @@ protected:
         plugin = PluginInstance::load((folder / "Quibo.so").string(), &error);
         ASSERT_NE(plugin, nullptr) << error;
         plugin->resume();
-        editorThread = std::make_unique<HostEditorThread>(*plugin);
+        editorThread = std::make_unique<VstEditorThread>(*plugin);
         ASSERT_TRUE(editorThread->isOpen()) << "cannot open display " << display;
         ASSERT_TRUE(waitFor([] { return artworkShownAt(118, 84); })) << "the editor never drew";
     }
@@ -144,7 +134,7 @@ protected:
     static std::string display;
     fs::path folder;
     std::unique_ptr<PluginInstance> plugin;
-    std::unique_ptr<HostEditorThread> editorThread;
+    std::unique_ptr<VstEditorThread> editorThread;
 };
 
 XvfbServer* EditorInXvfb::server = nullptr;
@@ -220,7 +210,7 @@ TEST_F(EditorInXvfb, ModuleUnloadsAndItsEditorOpensAgainAfterReloading) {
         plugin = PluginInstance::load(path, &error);
         ASSERT_NE(plugin, nullptr) << error;
         plugin->resume();
-        editorThread = std::make_unique<HostEditorThread>(*plugin);
+        editorThread = std::make_unique<VstEditorThread>(*plugin);
         ASSERT_TRUE(editorThread->isOpen());
         EXPECT_TRUE(waitFor([] { return artworkShownAt(118, 84); })) << "round " << round;
     }

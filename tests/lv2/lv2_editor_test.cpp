@@ -24,7 +24,7 @@
 #include "platform/gui/option_menu.h"
 #include "tests/lv2/lv2_fixture.h"
 #include "tests/plugin/audio_measure.h"
-#include "tests/support/host_window_x11.h"
+#include "tests/support/host_editor_thread.h"
 #include "tests/support/xvfb_server.h"
 
 namespace {
@@ -58,66 +58,64 @@ void touchFromEditor(LV2UI_Feature_Handle handle, uint32_t port, bool grabbed) {
 
 int resizeFromEditor(LV2UI_Feature_Handle, int, int) { return 0; }
 
-// The host's editor thread: a top-level window, the editor in it, idled every 30 ms.
-class EditorThread {
+// The bundle's editor as an LV2 host opens it: its own module, the features a host
+// gives, and what the plug-in sent handed over at each idle.
+class Lv2Editor : public EditorOnThread {
 public:
-    EditorThread(Lv2Instance& plugin, Crossing& crossing) : plugin(plugin), crossing(crossing) {
-        thread = std::thread([this] { run(); });
-        while (!opened && !failed) std::this_thread::sleep_for(10ms);
-    }
-    ~EditorThread() {
-        stop = true;
-        thread.join();
-    }
-    bool isOpen() const { return opened; }
+    Lv2Editor(Lv2Instance& plugin, Crossing& crossing) : plugin(plugin), crossing(crossing) {}
 
-private:
-    void run() {
-        HostWindowX11 host;
-        bool hostOpen = host.open(kEditorWidth, kEditorHeight);
-        void* module = dlopen((std::string(QUIBO_LV2_BUNDLES) + "/Quibo.lv2/quibo_editor.so").c_str(), RTLD_NOW);
+    bool open(Window parent) override {
+        module = dlopen((std::string(QUIBO_LV2_BUNDLES) + "/Quibo.lv2/quibo_editor.so").c_str(), RTLD_NOW);
         auto descriptorOf = module ? reinterpret_cast<const LV2UI_Descriptor* (*)(uint32_t)>(dlsym(module, "lv2ui_descriptor"))
                                    : nullptr;
-        const LV2UI_Descriptor* descriptor = descriptorOf ? descriptorOf(0) : nullptr;
-        if (!hostOpen || !descriptor) {
-            failed = true;
-            return;
-        }
-
-        LV2UI_Touch touch{&crossing, touchFromEditor};
-        LV2UI_Resize resize{nullptr, resizeFromEditor};
-        LV2_Feature mapFeature{LV2_URID__map, plugin.uridMap()}, parentFeature{LV2_UI__parent, reinterpret_cast<void*>(host.window())};
+        descriptor = descriptorOf ? descriptorOf(0) : nullptr;
+        if (!descriptor) return false;
+        LV2_Feature mapFeature{LV2_URID__map, plugin.uridMap()}, parentFeature{LV2_UI__parent, reinterpret_cast<void*>(parent)};
         LV2_Feature touchFeature{LV2_UI__touch, &touch}, resizeFeature{LV2_UI__resize, &resize};
         const LV2_Feature* features[] = {&mapFeature, &parentFeature, &touchFeature, &resizeFeature, nullptr};
         LV2UI_Widget widget = nullptr;
-        LV2UI_Handle ui = descriptor->instantiate(descriptor, kInstrumentUri, QUIBO_LV2_BUNDLES, writeFromEditor,
-                                                  &crossing, &widget, features);
-        const auto* idle = ui ? static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface))
-                              : nullptr;
-        if (!ui || !widget || !idle) {
-            failed = true;
-            return;
+        ui = descriptor->instantiate(descriptor, kInstrumentUri, QUIBO_LV2_BUNDLES, writeFromEditor, &crossing, &widget,
+                                     features);
+        idleInterface =
+            ui ? static_cast<const LV2UI_Idle_Interface*>(descriptor->extension_data(LV2_UI__idleInterface)) : nullptr;
+        return ui && widget && idleInterface;
+    }
+
+    void idle() override {
+        std::vector<std::vector<uint8_t>> news;
+        {
+            std::lock_guard<std::mutex> lock(crossing.mutex);
+            news.swap(crossing.toEditor);
         }
-        opened = true;
-        while (!stop) {
-            std::vector<std::vector<uint8_t>> news;
-            {
-                std::lock_guard<std::mutex> lock(crossing.mutex);
-                news.swap(crossing.toEditor);
-            }
-            for (const auto& atom : news)
-                descriptor->port_event(ui, kNotifyPort, uint32_t(atom.size()), crossing.eventTransfer, atom.data());
-            idle->idle(ui);
-            std::this_thread::sleep_for(30ms);
-        }
+        for (const auto& atom : news)
+            descriptor->port_event(ui, kNotifyPort, uint32_t(atom.size()), crossing.eventTransfer, atom.data());
+        idleInterface->idle(ui);
+    }
+
+    void close() override {
         descriptor->cleanup(ui);
         dlclose(module);
     }
 
+private:
     Lv2Instance& plugin;
     Crossing& crossing;
-    std::atomic<bool> stop{false}, opened{false}, failed{false};
-    std::thread thread;
+    LV2UI_Touch touch{&crossing, touchFromEditor};
+    LV2UI_Resize resize{nullptr, resizeFromEditor};
+    void* module = nullptr;
+    const LV2UI_Descriptor* descriptor = nullptr;
+    LV2UI_Handle ui = nullptr;
+    const LV2UI_Idle_Interface* idleInterface = nullptr;
+};
+
+// The editor on a host's editor thread until the test ends.
+struct Lv2EditorThread {
+    Lv2EditorThread(Lv2Instance& plugin, Crossing& crossing)
+        : editor(plugin, crossing), thread(editor, kEditorWidth, kEditorHeight) {}
+    bool isOpen() const { return thread.isOpen(); }
+
+    Lv2Editor editor;
+    HostEditorThread thread;
 };
 
 class Lv2EditorInXvfb : public ::testing::Test {
@@ -137,7 +135,7 @@ protected:
         plugin = loadQuiboLv2(false, kRate);
         ASSERT_TRUE(plugin);
         crossing.eventTransfer = plugin->urid(LV2_ATOM__eventTransfer);
-        editor = std::make_unique<EditorThread>(*plugin, crossing);
+        editor = std::make_unique<Lv2EditorThread>(*plugin, crossing);
         ASSERT_TRUE(editor->isOpen());
         pump();
     }
@@ -190,7 +188,7 @@ protected:
     static XvfbServer* server;
     std::unique_ptr<Lv2Instance> plugin;
     Crossing crossing;
-    std::unique_ptr<EditorThread> editor;
+    std::unique_ptr<Lv2EditorThread> editor;
 };
 
 XvfbServer* Lv2EditorInXvfb::server = nullptr;
