@@ -93,14 +93,16 @@ struct Neighbours {
 // The four slots around each lane's read position: i-1 .. i+2, wrapping at the ring's ends.
 template <int W>
 Neighbours<W> readNeighbours(Rings r, typename Lanes<W>::I start, typename Lanes<W>::I i) {
-    typedef typename Lanes<W>::I I;
     Neighbours<W> n;
+    // Nearly always no lane reads near its ring's ends, and each lane's four slots lie
+    // side by side.
+    const bool noneNearAnEnd = Lanes<W>::laneBits((i > 0) & (i < r.size - 2)) == (1 << W) - 1;
 #ifdef __AVX2__
     if constexpr (W == 8) {
+        typedef typename Lanes<W>::I I;
         I at = start + i;
-        // Where no lane is near an end, the four slots are the same gather one slot on.
-        I inside = (i > 0) & (i < r.size - 2);
-        if (Lanes<W>::laneBits(inside) == (1 << W) - 1) {
+        // Then the four slots are one gather, moved on a slot at a time.
+        if (noneNearAnEnd) {
             I from = at - 1;
             n.xm = Lanes<W>::gather(r.slots, from);
             n.x0 = Lanes<W>::gather(r.slots + 1, from);
@@ -121,9 +123,8 @@ Neighbours<W> readNeighbours(Rings r, typename Lanes<W>::I start, typename Lanes
     } else
 #endif
     {
-        // Four lanes: where none is near an end, each lane's four slots are one load.
-        I inside = (i >= 1) & (i + 2 < r.size);
-        if (Lanes<W>::laneBits(inside) == 15) {
+        // Four lanes: then each lane's four slots are one load.
+        if (noneNearAnEnd) {
             alignas(16) int32_t from[4];
             store(from, start + i - 1);
             Float4 r0 = load<Float4>(r.slots + from[0]), r1 = load<Float4>(r.slots + from[1]);
